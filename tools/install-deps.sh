@@ -1,0 +1,22 @@
+#!/bin/sh
+# Installs everything the build, the tests and the tools need on Debian 12.
+# Safe to run again: apt-get skips what is already there.
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+
+# The 32-bit build links against the i386 X libraries.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+fi
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+    ca-certificates build-essential cmake pkg-config g++ g++-multilib \
+    clang libclang-rt-14-dev \
+    googletest libgtest-dev libgmock-dev libbenchmark-dev \
+    libx11-dev libxext-dev libxinerama-dev libxpm-dev libxmu-dev libxtst-dev \
+    libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
+    libxmu-dev:i386 libxtst-dev:i386 \
+    xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
+    imagemagick python3
