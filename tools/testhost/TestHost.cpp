@@ -41,18 +41,21 @@ bool TestHost::Load(const std::string& path)
     if (!library) {
         const char* why = dlerror();
         error = why ? why : "dlopen failed";
+        failure = LoadFailure::NotLoadable;
         return false;
     }
     void* symbol = dlsym(library, "VSTPluginMain");
     if (!symbol) symbol = dlsym(library, "main");
     if (!symbol) {
         error = "no entry point (VSTPluginMain or main) in " + path;
+        failure = LoadFailure::NoEntryPoint;
         dlclose(library);
         library = nullptr;
         return false;
     }
     entry = reinterpret_cast<EntryFunction>(symbol);
     error.clear();
+    failure = LoadFailure::NoFailure;
     return true;
 }
 

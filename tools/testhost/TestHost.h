@@ -37,6 +37,8 @@ using MidiBlock = std::vector<VstMidiEvent>;
 
 class TestHost {
 public:
+    enum class LoadFailure { NoFailure, NotLoadable, NoEntryPoint };
+
     explicit TestHost(HostConfig config = {});
     // Closes the instances still open, then unloads the plug-in.
     ~TestHost();
@@ -46,6 +48,7 @@ public:
     // dlopen and entry lookup (VSTPluginMain, then main); false with Error() set.
     bool Load(const std::string& path);
     const std::string& Error() const { return error; }
+    LoadFailure Failure() const { return failure; }
     using EntryFunction = AEffect* (*)(audioMasterCallback);
     // Calls the entry point; null when the plug-in refuses (or no plug-in is loaded).
     AEffect* Instantiate();
@@ -85,6 +88,7 @@ private:
     void* library = nullptr;
     EntryFunction entry = nullptr;
     std::string error;
+    LoadFailure failure = LoadFailure::NoFailure;
     std::vector<AEffect*> open;
 
     mutable std::mutex mutex;
