@@ -51,8 +51,7 @@ struct Probe {
 
 } // namespace
 
-// Third, still to come with SStaticData: define `statdata` (colour table,
-// pen, brush and font lists) right here, after the probe, and call
-// AddColours() in its construction. Its destructor frees fonts, then
-// brushes, then pens; defined last in this unit, it runs first at unload,
-// before `sd` goes and the connection closes.
+// Third: the shared GUI data `statdata` (colour table, pen, brush and font
+// lists) is defined here, after the probe, and calls AddColours(). Its
+// destructor frees fonts, then brushes, then pens; being defined last in this
+// unit it runs first at unload, before `sd` goes and the connection closes.
