@@ -322,7 +322,9 @@ void VSTPlugin::midiInProcess()
     VstMidiEvent e;
     while (inputQueue.Pop(e)) handleInput(e);
     while (manualQueue.Pop(e)) outputQueue.Push(e);
-    while (releaseQueue.Pop(e)) outputQueue.Push(e);
+    // Note-offs of the release wait in their queue for a block with room
+    // rather than being dropped: a lost one would leave its note hanging.
+    while (outputQueue.Count() < EventQueue::Capacity && releaseQueue.Pop(e)) outputQueue.Push(e);
 }
 
 void VSTPlugin::handleInput(VstMidiEvent& e)
@@ -398,7 +400,6 @@ int VSTPlugin::nextStep(int a)
 
 void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velocity)
 {
-    const float length = static_cast<float>(e.noteLength);
     NoteSlot* target = nullptr;
     for (auto& slot : noteTable) {
         if (slot.channel == channel && slot.note == note) {
@@ -411,42 +412,53 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
         for (auto& slot : noteTable) {
             if (slot.channel == -1) {
                 target = &slot;
-                ++noteCount;
                 break;
             }
         }
         if (!target) return;
     }
-    *target = {channel, note, velocity, length};
+    const float length = static_cast<float>(e.noteLength);
     setMidi(e, 0x90 | channel, note, velocity);
-    outputQueue.Push(e);
+    // Tracked only when it really leaves, so that no note-off follows a
+    // note-on the host never saw.
+    if (!outputQueue.Push(e)) return;
+    if (target->channel == -1) ++noteCount;
+    *target = {channel, note, velocity, length};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
 {
     for (auto& slot : noteTable) {
         if (slot.channel != channel || slot.note != note) continue;
-        slot = {-1, -1, -1, 0.0f};
-        --noteCount;
         VstMidiEvent off = e;
         setMidi(off, 0x80 | channel, note, 0);
-        outputQueue.Push(off);
+        // A note-off that finds no room keeps its slot, so that a later
+        // release or flush still ends the note.
+        if (!outputQueue.Push(off)) continue;
+        slot = {-1, -1, -1, 0.0f};
+        --noteCount;
     }
 }
 
 void VSTPlugin::edit()
 {
     vrel::threading::SLockGuard guard(noteLock);
+    int kept = 0;
     for (auto& slot : noteTable) {
         if (slot.channel != -1 || slot.note != -1) {
             VstMidiEvent off = blankMidiEvent();
             setMidi(off, 0x80 | (slot.channel == -1 ? 0 : (slot.channel & 0x0F)),
                     slot.note == -1 ? 0 : (slot.note & 0x7F), 0);
-            releaseQueue.Push(off);
+            // Only when the release queue still holds earlier note-offs can
+            // it be full; the slot then waits for the next release.
+            if (!releaseQueue.Push(off)) {
+                ++kept;
+                continue;
+            }
         }
         slot = {-1, -1, -1, -1.0f};
     }
-    noteCount = 0;
+    noteCount = kept;
 }
 
 void VSTPlugin::midiExtProcess()
