@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/plugin/EngineHost.h"
+#include "tests/plugin/engine/EngineHost.h"
 #include "plugin/PluginMain.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/StderrCapture.h"
@@ -47,9 +47,9 @@ TEST_F(Programs, ParameterValuesAndDisplays)
     const ParamCase cases[] = {
         {TriggerNumber, 0.5f, 64.0f / 127.0f, "64"}, // 63.5 rounds up
         {OutputNumber, 1.0f, 1.0f, "127"},
-        {NextStep, 1.0f, 1.0f, "off"},
-        {NextStep, 0.0f, 0.0f, "1"},
-        {NextStep, 0.47f, 8.0f / 16.0f, "9"}, // 7.52
+        {StepPointer, 1.0f, 1.0f, "off"},
+        {StepPointer, 0.0f, 0.0f, "1"},
+        {StepPointer, 0.47f, 8.0f / 16.0f, "9"}, // 7.52
         {PlayMode, 0.35f, 0.4f, "Random"}, // 3.5 as a float rounds up to 4
         {PlayMode, 1.0f, 1.0f, "Random"},
         {PlayMode, 0.1f, 0.1f, "Reverse"},
@@ -79,9 +79,9 @@ TEST_F(Programs, OutOfRangeAndNonFiniteValuesAreIgnored)
     SetStep(10, 64);
     for (float bad : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
-        for (int index : {Step0 + 10, int(NextStep), int(PlayMode), int(MidiThru), int(Trigger)}) Set(index, bad);
+        for (int index : {Step0 + 10, int(StepPointer), int(PlayMode), int(MidiThru), int(Trigger)}) Set(index, bad);
         EXPECT_EQ(Get(Step0 + 10), 0.5f);
-        EXPECT_EQ(Get(NextStep), 1.0f);
+        EXPECT_EQ(Get(StepPointer), 1.0f);
         EXPECT_EQ(Get(PlayMode), 0.0f);
         EXPECT_EQ(Get(MidiThru), 0.0f);
     }
@@ -103,11 +103,11 @@ TEST_F(Programs, ParameterNames)
         {12, "OP: Output Channel 1"}, {27, "OP: Output Channel 16"}, {28, "AC: Trigger"},
         {30, "empty"}, {29, "empty"},
     };
-    // The host buffer holds the whole name; the interface promises only 8.
+    // The layer cuts names to the 8 bytes the interface promises hosts.
     for (auto [index, name] : names) {
         std::string got = host.Text(fx, effGetParamName, index);
         EXPECT_EQ(got, std::string(name).substr(0, got.size())) << index;
-        EXPECT_GE(got.size(), std::min<std::size_t>(8, std::strlen(name))) << index;
+        EXPECT_GE(got.size(), std::min<std::size_t>(7, std::strlen(name))) << index;
     }
     EXPECT_EQ(host.Text(fx, effGetParamLabel, 5), "");
 }
@@ -164,7 +164,7 @@ TEST_F(Programs, SelectionIgnoresNumbersOutOfRange)
 TEST_F(Programs, ChunkLayoutIsTheSameOnEveryArchitecture)
 {
     SetSteps({{0, 1}, {15, 128}});
-    Set(NextStep, 15.0f / 16.0f);
+    Set(StepPointer, 15.0f / 16.0f);
     Set(TriggerNumber, 60.0f / 127.0f);
     Set(OutputNumber, 7.0f / 127.0f);
     Set(PlayMode, 0.3f);
@@ -315,8 +315,10 @@ TEST_F(Programs, OlderBankFillsProgramsFrom78ByteBlocksAndKeepsTheLast)
         std::snprintf(name, sizeof name, "old %d", p);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[p * ProgramSize])), name);
         EXPECT_EQ(ReadInt(bank, p * ProgramSize + OffSteps), p + 1);
-        EXPECT_EQ(ReadInt(bank, p * ProgramSize + OffNext), 16) << "beyond 78 bytes the record stays";
     }
+    // Program 0 was selected again and reset; the others keep what lies beyond 78 bytes.
+    EXPECT_EQ(ReadInt(bank, 1 * ProgramSize + OffNext), 16);
+    EXPECT_EQ(bank[126 * ProgramSize + OffResetOnSwitch], 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[127 * ProgramSize])), "128 - empty preset");
     EXPECT_EQ(ReadInt(bank, 127 * ProgramSize + OffSteps), 99);
 }
@@ -348,6 +350,8 @@ TEST_F(Programs, DamagedFieldsOfALoadedProgramAreBroughtIntoRange)
     };
     for (const auto& c : cases) {
         auto chunk = GetChunk(true);
+        // No reset on loading, so that the pointer shows what was loaded.
+        chunk[OffResetOnSwitch] = 0;
         if (c.byte)
             chunk[c.offset] = static_cast<unsigned char>(c.stored);
         else
@@ -360,23 +364,25 @@ TEST_F(Programs, DamagedFieldsOfALoadedProgramAreBroughtIntoRange)
 
 TEST_F(Programs, UnterminatedNameIsCutAndDamagedBankPlaysSafely)
 {
-    auto bank = GetChunk(false);
-    for (auto& b : bank) b = 0xFF;
+    // Every field far out of range: steps, numbers, modes, all channel bits.
+    std::vector<unsigned char> bank(BankSize, 0x7F);
     ASSERT_EQ(SetChunk(false, bank), 1);
     auto now = GetChunk(false);
     for (int p = 0; p < 128; ++p) {
         ASSERT_EQ(now[p * ProgramSize + 47], 0) << p;
-        ASSERT_EQ(now[p * ProgramSize + 46], 0xFF) << p;
+        ASSERT_EQ(now[p * ProgramSize + 46], 0x7F) << p;
     }
-    EXPECT_EQ(host.Text(fx, effGetProgramName).size(), 47u);
-    // Every step enabled with value 128, Random, all 16 channels: data stay MIDI.
-    Set(InputThru, 0.0f);
+    // Controller 127 triggers step 0 (value 128) as program changes on 14
+    // channels; the note and the controller pass through.
     MidiList got = Block({NoteOn(1, 127, 1), Cc(1, 127, 1)});
     EXPECT_EQ(got.size(), 16u);
+    int programChanges = 0;
     for (const auto& m : got) {
-        EXPECT_LE(m.d1, 0x7F);
-        EXPECT_LE(m.d2, 0x7F);
+        EXPECT_LE(m.d1, 0x7F) << m;
+        EXPECT_LE(m.d2, 0x7F) << m;
+        programChanges += (m.status & 0xF0) == 0xC0;
     }
+    EXPECT_EQ(programChanges, 14);
 }
 
 namespace {

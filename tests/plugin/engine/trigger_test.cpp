@@ -1,7 +1,7 @@
 // Triggers, outputs, play orders and channel fan-out, through the host interface.
 #include <set>
 
-#include "tests/plugin/EngineHost.h"
+#include "tests/plugin/engine/EngineHost.h"
 
 namespace {
 
@@ -52,11 +52,11 @@ TEST_F(Triggers, InputEventsAndTheOutputTheyMake)
 TEST_F(Triggers, DisabledOrMissingNextStepSendsNothingAndStays)
 {
     SetSteps({{2, 10}});
-    Set(NextStep, 5.0f / 16.0f); // step 5 is disabled
+    Set(StepPointer, 5.0f / 16.0f); // step 5 is disabled
     EXPECT_EQ(Block({NoteOn(1, 0, 100)}), MidiList{});
     EXPECT_EQ(NextStepIndex(), 5);
-    Set(NextStep, 1.0f);
-    EXPECT_EQ(Display(NextStep), "off");
+    Set(StepPointer, 1.0f);
+    EXPECT_EQ(Display(StepPointer), "off");
     EXPECT_EQ(Block({NoteOn(1, 0, 100)}), MidiList{});
     EXPECT_EQ(NextStepIndex(), 16);
 }

@@ -49,7 +49,7 @@ inline Midi Pc(int channel, int program, int delta = 0)
 
 // Parameter indices used by the tests.
 enum Param {
-    PresetSwitch = 0, ResetOnSwitch = 1, Reset = 2, MidiThru = 3, InputThru = 4, NextStep = 5,
+    PresetSwitch = 0, ResetOnSwitch = 1, Reset = 2, MidiThru = 3, InputThru = 4, StepPointer = 5,
     PlayMode = 6, TriggerFormat = 7, TriggerNumber = 8, OutputFormat = 9, OutputNumber = 10,
     ChannelSame = 11, Channel1 = 12, Trigger = 28, Step0 = 30,
 };
@@ -67,7 +67,9 @@ protected:
 
     void SetUp() override
     {
-        if (!entry) ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+        if (!entry) {
+            ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+        }
         fx = entry ? host.Instantiate(entry) : host.Instantiate();
         ASSERT_NE(fx, nullptr);
         host.Resume(fx);
@@ -108,7 +110,7 @@ protected:
         Set(index, 1.0f);
         Set(index, 0.0f);
     }
-    int NextStepIndex() { return static_cast<int>(Get(NextStep) * 16.0f + 0.5f); }
+    int NextStepIndex() { return static_cast<int>(Get(StepPointer) * 16.0f + 0.5f); }
 
     void SendEvents(const MidiList& events)
     {

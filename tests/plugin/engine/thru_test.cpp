@@ -1,5 +1,5 @@
 // Pass-through, note tracking and release, the manual trigger, audio and suspension.
-#include "tests/plugin/EngineHost.h"
+#include "tests/plugin/engine/EngineHost.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(Thru, ManualTriggerOnADisabledStepDoesNothing)
 {
     SetStep(3, 10);
     Set(Channel1, 1.0f);
-    Set(NextStep, 2.0f / 16.0f);
+    Set(StepPointer, 2.0f / 16.0f);
     Press(Trigger);
     EXPECT_EQ(NextStepIndex(), 2);
     EXPECT_EQ(Block(), MidiList{});
