@@ -310,8 +310,10 @@ void VSTPlugin::getParameterLabel(int32, char* text)
 int32 VSTPlugin::processEvents(VstEvents* events)
 {
     if (!events) return 0;
+    // The list is declared with two slots and really holds numEvents.
+    VstEvent* const* list = events->events;
     for (int32 i = 0; i < events->numEvents; ++i) {
-        const VstEvent* e = events->events[i];
+        const VstEvent* e = list[i];
         if (e && e->type == kVstMidiType) inputQueue.Push(*reinterpret_cast<const VstMidiEvent*>(e));
     }
     return 0;

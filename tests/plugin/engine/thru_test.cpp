@@ -1,4 +1,6 @@
 // Pass-through, note tracking and release, the manual trigger, audio and suspension.
+#include <algorithm>
+
 #include "tests/plugin/engine/EngineHost.h"
 
 namespace {
@@ -198,4 +200,24 @@ TEST_F(Thru, SuspendedPluginKeepsItsInputForTheNextBlockAfterResume)
     host.Resume(fx);
     EXPECT_EQ(Block(), MidiList{Cc(1, 0, 2)});
     EXPECT_EQ(out[0][0], 1.0f);
+}
+
+TEST_F(Thru, NoteOffThatFindsTheBlockFullKeepsItsNoteTracked)
+{
+    Configure(false, false, true);
+    Set(TriggerNumber, 0.0f);
+    Block();
+    Block();
+    for (int k = 0; k < 16; ++k) SetStep(k, 1);
+    for (int c = 0; c < 16; ++c) Set(Channel1 + c, 1.0f);
+    Press(Reset);
+    EXPECT_EQ(Block({NoteOn(1, 60, 90)}), MidiList{NoteOn(1, 60, 90)});
+    // 16 triggers on 16 channels fill the block; the note-off finds no room.
+    MidiList in(16, NoteOn(2, 0, 1));
+    in.push_back(NoteOff(1, 60));
+    MidiList got = Block(in);
+    EXPECT_EQ(got.size(), 256u);
+    EXPECT_EQ(std::count(got.begin(), got.end(), NoteOff(1, 60)), 0);
+    // The note is still tracked, so a later note-off ends it.
+    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
 }
