@@ -468,6 +468,7 @@ void VSTPlugin::midiExtProcess()
     // Built per call: a record shared between instances or threads would let
     // two manual triggers at the same moment mix their events.
     VstMidiEvent ev = blankMidiEvent();
+    vrel::threading::SLockGuard guard(manualLock);
     const VSTPluginProgram& p = CurrentProgram();
     const int s = relaxedLoad(p.nextStepIndex);
     if (s < 0 || s >= VSTPluginProgram::NoStep) return;

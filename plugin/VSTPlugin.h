@@ -89,6 +89,9 @@ public:
     EventQueue outputQueue;
     EventQueue releaseQueue;
     EventQueue manualQueue;
+    // The manual trigger can be fired by the editor and by host automation at
+    // once; manualQueue takes one producer at a time.
+    vrel::threading::SMutexID manualLock;
 
 private:
     void handleInput(VstMidiEvent& event);

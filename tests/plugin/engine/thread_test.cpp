@@ -38,6 +38,8 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     host.Dispatch(fx, effGetChunk, 1, 0, &data);
     std::memcpy(program.data(), data, program.size());
 
+    // Every worker keeps going until the audio thread has run 2000 blocks, so
+    // their work overlaps it.
     std::atomic<bool> stop{false};
     std::atomic<long> blocks{0};
     std::thread audio([&] {
@@ -50,7 +52,7 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
         std::vector<float> buffer(4 * 256, 0.0f);
         float* ins[2] = {&buffer[0], &buffer[256]};
         float* outs[2] = {&buffer[512], &buffer[768]};
-        for (long b = 0; !stop.load() || b < 200; ++b) {
+        for (long b = 0; !stop.load(); ++b) {
             std::memset(records, 0, sizeof records);
             for (int i = 0; i < 32; ++i) {
                 const int kinds[] = {0x90, 0x80, 0xB0, 0xC0};
@@ -71,14 +73,14 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
         }
     });
     std::thread parameters([&] {
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < 4000 || blocks.load() < 2000; ++i) {
             int index = i % 46;
             host.SetParameter(fx, index, static_cast<float>(i % 17) / 16.0f);
             host.GetParameter(fx, (index * 7) % 46);
         }
     });
     std::thread programs([&] {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 400 || blocks.load() < 2000; ++i) {
             host.Dispatch(fx, effSetProgram, 0, i % 8);
             host.Dispatch(fx, effSetChunk, 1, 188, program.data());
             if (i % 20 == 0) host.Dispatch(fx, effSetChunk, 0, 24064, bank.data());
@@ -86,7 +88,7 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
         }
     });
     std::thread manual([&] {
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 2000 || blocks.load() < 2000; ++i) {
             host.SetParameter(fx, 28, 1.0f);
             host.SetParameter(fx, 28, 0.0f);
         }
@@ -97,7 +99,7 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     stop = true;
     audio.join();
 
-    EXPECT_GE(blocks.load(), 200);
+    EXPECT_GE(blocks.load(), 2000);
     long events = 0;
     for (const auto& block : host.MidiBlocks()) {
         for (const auto& e : block) {
