@@ -4,6 +4,7 @@
 
 #include "tests/plugin/engine/EngineHost.h"
 #include "plugin/PluginMain.h"
+#include "editor/SPluginEditor.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/StderrCapture.h"
 #include "vrel/system/SSystemData.h"
@@ -432,4 +433,85 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
     EXPECT_EQ(pasted, expected);
     EXPECT_EQ(Get(Reset), 1.0f) << "the reset action stays on after a paste";
     EXPECT_EQ(host.Text(fx, effGetProgramName), "008 - empty preset");
+}
+
+namespace {
+
+// The editor's marks as the engine posts them, with the editor taken as open.
+class EditorPosts : public PanelOperations {
+protected:
+    void SetUp() override
+    {
+        PanelOperations::SetUp();
+        ASSERT_NE(Plugin().editor, nullptr);
+        std::atomic_ref<bool>(Plugin().editorClosed).store(false);
+        Drain();
+    }
+    void TearDown() override
+    {
+        std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+        PanelOperations::TearDown();
+    }
+    // The indices marked since the last call, ascending.
+    std::vector<int> Drain()
+    {
+        std::vector<int> marked;
+        SPluginEditor& e = *Plugin().editor;
+        e.TakeIndexedPending();
+        for (int i = 0; i < SPluginEditor::kPendingCount; ++i)
+            if (e.TakePendingIndex(i)) marked.push_back(i);
+        return marked;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorPosts, ParameterChangesMarkTheirIndexOnlyWhenSomethingChanged)
+{
+    struct PostCase {
+        const char* label;
+        int index;
+        float value;
+        std::vector<int> marked;
+    };
+    const PostCase cases[] = {
+        {"thru on", MidiThru, 1.0f, {MidiThru}},
+        {"thru on again", MidiThru, 1.0f, {}},
+        {"out of range", Step0, 1.5f, {}},
+        {"not a parameter", 29, 1.0f, {}},
+        {"As Input while already on", ChannelSame, 0.0f, {ChannelSame}},
+        {"As Input on while on", ChannelSame, 1.0f, {}},
+        {"a channel", Channel1 + 3, 1.0f, {Channel1 + 3}},
+        {"the same channel", Channel1 + 3, 1.0f, {}},
+        {"play mode, stored without comparing", PlayMode, 0.0f, {PlayMode}},
+        {"a step", Step0 + 2, 0.5f, {Step0 + 2}},
+        {"reset marks the step pointer", Reset, 1.0f, {StepPointer}},
+        {"reset off", Reset, 0.0f, {Reset}},
+        {"disabling the next step moves it", Step0 + 2, 0.0f, {StepPointer, Step0 + 2}},
+    };
+    for (const auto& c : cases) {
+        Set(c.index, c.value);
+        EXPECT_EQ(Drain(), c.marked) << c.label;
+    }
+}
+
+TEST_F(EditorPosts, ProgramOperationsAskForAFullRefresh)
+{
+    SPluginEditor& e = *Plugin().editor;
+    e.TakeFullRefresh();
+    SelectProgram(4);
+    EXPECT_TRUE(e.TakeFullRefresh());
+    EXPECT_EQ(Drain(), (std::vector<int>{Reset, StepPointer})) << "the reset on switch";
+    host.Dispatch(fx, effSetProgramName, 0, 0, const_cast<char*>("x"));
+    EXPECT_TRUE(e.TakeFullRefresh());
+    Plugin().copySelProgram();
+    Plugin().pasteSelProgram();
+    EXPECT_TRUE(e.TakeFullRefresh());
+    Drain();
+
+    std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+    SelectProgram(5);
+    Set(MidiThru, 1.0f);
+    EXPECT_FALSE(e.TakeFullRefresh()) << "a closed editor is not told";
+    EXPECT_EQ(Drain(), std::vector<int>{});
 }

@@ -204,3 +204,40 @@ TEST_F(Triggers, ThreeHundredEventsInOneBlockHandleTheFirst256)
     EXPECT_EQ(Block(in).size(), 256u);
     EXPECT_EQ(Block().size(), 0u);
 }
+
+TEST_F(Triggers, SelectingTheCurrentProgramAgainRunsTheWholeSelection)
+{
+    SelectProgram(5);
+    SetSteps({{2, 1}, {7, 1}});
+    Press(Reset);
+    Block({NoteOn(1, 0, 1)});
+    EXPECT_EQ(NextStepIndex(), 7);
+    SelectProgram(5);
+    EXPECT_EQ(NextStepIndex(), 2);
+    Block({NoteOn(1, 0, 1)});
+    SelectProgram(5);
+    EXPECT_EQ(NextStepIndex(), 2);
+}
+
+TEST_F(Triggers, TwoInstancesPlayDifferentRandomSequences)
+{
+    auto sequence = [&] {
+        for (int k = 0; k < 16; ++k) SetStep(k, k + 1);
+        Set(PlayMode, 1.0f);
+        Press(Reset);
+        MidiList in(32, NoteOn(1, 0, 1));
+        std::vector<int> played;
+        for (const auto& m : Block(in)) played.push_back(m.d2);
+        return played;
+    };
+    AEffect* first = fx;
+    fx = host.Instantiate();
+    ASSERT_NE(fx, nullptr);
+    host.Resume(fx);
+    std::vector<int> second = sequence();
+    AEffect* other = fx;
+    fx = first;
+    EXPECT_EQ(second.size(), 32u);
+    EXPECT_NE(sequence(), second);
+    host.Close(other);
+}
