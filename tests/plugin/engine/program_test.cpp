@@ -1,4 +1,5 @@
 // Parameters, program selection and names, copy and paste, chunks and their size rules.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -250,14 +251,14 @@ TEST_F(Programs, ChunkSizeRules)
         Reopen();
         SetStep(0, 5);
         auto beforeBank = GetChunk(false);
-        // A chunk whose every program is named "L", steps of value 7.
+        // A chunk whose every record is named "L" with steps of value 7; the
+        // older sizes hold 78-byte records.
         std::vector<unsigned char> chunk(c.size, 0);
-        for (std::size_t at = 0; at + ProgramSize <= chunk.size() || at == 0; at += ProgramSize) {
-            if (chunk.size() < 2) break;
+        const std::size_t stride = (c.size == 78 || c.size == 9920) ? 78 : ProgramSize;
+        for (std::size_t at = 0; at < chunk.size(); at += stride) {
             chunk[at] = 'L';
-            for (int k = 0; k < 16 && at + OffSteps + 4 * k + 4 <= chunk.size(); ++k)
-                WriteInt(chunk, at + OffSteps + 4 * k, 7);
-            if (at + ProgramSize > chunk.size()) break;
+            const std::size_t end = std::min({chunk.size(), at + stride, at + OffSteps + 64});
+            for (std::size_t k = at + OffSteps; k + 4 <= end; k += 4) WriteInt(chunk, k, 7);
         }
         intptr answer;
         std::string err;
