@@ -1,5 +1,6 @@
 // Pass-through, note tracking and release, the manual trigger, audio and suspension.
 #include <algorithm>
+#include <functional>
 
 #include "tests/plugin/engine/EngineHost.h"
 
@@ -220,4 +221,30 @@ TEST_F(Thru, NoteOffThatFindsTheBlockFullKeepsItsNoteTracked)
     EXPECT_EQ(std::count(got.begin(), got.end(), NoteOff(1, 60)), 0);
     // The note is still tracked, so a later note-off ends it.
     EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
+}
+
+TEST_F(Thru, WhichChangesReleaseTheHeldNotes)
+{
+    struct FlushCase {
+        const char* label;
+        std::function<void()> change;
+        bool releases;
+    };
+    const FlushCase cases[] = {
+        {"Thru off", [this] { Set(MidiThru, 0.0f); }, true},
+        {"In-Thru off", [this] { Set(InputThru, 0.0f); }, true},
+        {"controllers trigger", [this] { Set(TriggerFormat, 1.0f); }, true},
+        {"another trigger note", [this] { Set(TriggerNumber, 0.2f); }, true},
+        {"another output number", [this] { Set(OutputNumber, 0.2f); }, false},
+        {"Thru on again", [this] { Set(MidiThru, 1.0f); }, false},
+        {"a program with thru off", [this] { SelectProgram(1); }, true},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        Configure(false, true, true);
+        Block({NoteOn(5, 60, 90)});
+        c.change();
+        Block();
+        EXPECT_EQ(Block(), c.releases ? MidiList{NoteOff(5, 60)} : MidiList{}) << c.label;
+    }
 }
