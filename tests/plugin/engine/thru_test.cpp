@@ -248,3 +248,19 @@ TEST_F(Thru, WhichChangesReleaseTheHeldNotes)
         EXPECT_EQ(Block(), c.releases ? MidiList{NoteOff(5, 60)} : MidiList{}) << c.label;
     }
 }
+
+TEST_F(Thru, SampleRateChangeWhileRunningSuspendsAndResumes)
+{
+    SetStep(0, 3);
+    Press(Reset);
+    int asked = host.WantMidiCount();
+    host.Dispatch(fx, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    EXPECT_EQ(host.WantMidiCount(), asked + 1) << "resumed, asking for MIDI again";
+    EXPECT_EQ(Block({NoteOn(1, 0, 1)}), MidiList{Cc(1, 0, 2)}) << "still running";
+
+    host.Suspend(fx);
+    asked = host.WantMidiCount();
+    host.Dispatch(fx, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    EXPECT_EQ(host.WantMidiCount(), asked);
+    EXPECT_EQ(Block({NoteOn(1, 0, 1)}), MidiList{}) << "still suspended";
+}
