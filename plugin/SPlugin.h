@@ -43,7 +43,10 @@ public:
     const char* PluginHostName() const;
     static const char* HostName(int hostKind);
 
-    bool IsSuspended() const { return std::atomic_ref<const bool>(suspended).load(std::memory_order_relaxed); }
+    bool IsSuspended() const
+    {
+        return std::atomic_ref<bool>(const_cast<bool&>(suspended)).load(std::memory_order_relaxed);
+    }
 
     bool editorClosed = true;
     bool suspended = true;

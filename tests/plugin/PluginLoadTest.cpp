@@ -181,7 +181,11 @@ TEST(PluginLifetime, LoadCloseLoadInOneProcess)
 {
     for (int round = 0; round < 2; ++round) {
         TestHost host;
-        ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+        {
+            StderrCapture err;
+            ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+            EXPECT_EQ(err.Text(), "") << "the X server of DISPLAY answers";
+        }
         AEffect* e = host.Instantiate();
         ASSERT_NE(e, nullptr) << "round " << round;
         host.Resume(e);

@@ -1,5 +1,7 @@
-// The entry point's decisions, given probes of machines that do or do not qualify.
+// The entry point's decisions on machines probed from fixture files.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "plugin/PluginMain.h"
 #include "tools/testhost/StderrCapture.h"
@@ -8,6 +10,7 @@
 
 using pwtest::StderrCapture;
 using pwtest::TestHost;
+using vrel::system::SOperatingSystemData;
 
 namespace {
 
@@ -18,41 +21,64 @@ AEffect* Entry(audioMasterCallback master)
     return PluginMain(master, machine);
 }
 
-void SetMachine(bool mmx, bool kernel)
+// Probes `machine` the way start-up does, from the named fixtures.
+void Probe(const std::string& cpuinfo, const std::string& release)
 {
-    machine.hasMMX = mmx;
-    machine.osOk = kernel;
+    static std::string cpuPath, releasePath, missing;
+    cpuPath = std::string(PW_FIXTURES) + "/" + cpuinfo;
+    releasePath = std::string(PW_FIXTURES) + "/" + release;
+    missing = std::string(PW_FIXTURES) + "/missing";
+    machine.cpu.path = cpuPath.c_str();
+    machine.os.paths[SOperatingSystemData::kOsType] = missing.c_str();
+    machine.os.paths[SOperatingSystemData::kOsRelease] = releasePath.c_str();
+    machine.os.paths[SOperatingSystemData::kVersion] = missing.c_str();
+    machine.getOSInfos();
+    machine.getCPUInfos();
+    machine.getDisplayInfos();
 }
+
+const char* const kSystemMessage =
+    "Pulsewalk: Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)\n";
 
 } // namespace
 
 TEST(PluginMain, QualifyingMachineGetsAnEffect)
 {
-    SetMachine(true, true);
+    Probe("cpuinfo-mmx", "osrelease-2.6.32");
     TestHost host;
     StderrCapture err;
     AEffect* e = host.Instantiate(Entry);
     ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->flags, 0x139);
     EXPECT_EQ(err.Text(), "");
 }
 
 TEST(PluginMain, MachineThatFailsTheRequirementsIsToldAndGetsNothing)
 {
-    for (auto [mmx, kernel] : {std::pair{false, true}, std::pair{true, false}}) {
-        SetMachine(mmx, kernel);
-        TestHost host;
+    struct Case {
+        const char* cpuinfo;
+        const char* release;
+        std::string message;
+    } cases[] = {
+        {"cpuinfo-plain", "osrelease-2.6.32", kSystemMessage},
+        {"cpuinfo-mmx", "osrelease-2.4.20", kSystemMessage},
+        {"missing", "osrelease-2.6.32",
+         std::string("Error: Reading /proc/cpuinfo failed (not found).") + kSystemMessage},
+    };
+    for (const Case& c : cases) {
         StderrCapture err;
-        EXPECT_EQ(host.Instantiate(Entry), nullptr);
-        EXPECT_EQ(err.Text(), "Pulsewalk: Failed to load plugin\n(Reason: System not supported\n"
-                              "Please check the requirements)\n");
+        Probe(c.cpuinfo, c.release);
+        TestHost host;
+        EXPECT_EQ(host.Instantiate(Entry), nullptr) << c.cpuinfo << " " << c.release;
+        EXPECT_EQ(err.Text(), c.message) << c.cpuinfo << " " << c.release;
         // No plug-in was built: the host was never asked who it is.
         EXPECT_EQ(host.Requests(), std::vector<int32>{audioMasterVersion});
     }
 }
 
-TEST(PluginMain, VersionZeroWinsOverEverything)
+TEST(PluginMain, VersionZeroIsRefusedBeforeTheMachineIsLookedAt)
 {
-    SetMachine(false, false);
+    Probe("cpuinfo-plain", "osrelease-2.4.20");
     TestHost host({.version = 0});
     StderrCapture err;
     EXPECT_EQ(host.Instantiate(Entry), nullptr);

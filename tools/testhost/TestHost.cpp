@@ -107,12 +107,10 @@ intptr TestHost::Dispatch(AEffect* effect, int32 opcode, int32 index, intptr val
 
 std::string TestHost::Text(AEffect* effect, int32 opcode, int32 index, intptr value)
 {
-    char buffer[256];
-    std::memset(buffer, 0x7f, sizeof buffer);
-    buffer[0] = 0;
-    buffer[sizeof buffer - 1] = 0;
+    char buffer[256] = {};
     Dispatch(effect, opcode, index, value, buffer);
-    return std::string(buffer, strnlen(buffer, sizeof buffer));
+    buffer[sizeof buffer - 1] = 0;
+    return buffer;
 }
 
 void TestHost::ProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32 frames)
