@@ -1,21 +1,110 @@
-// The step sequencer plug-in (placeholder until the engine lands: forwards its constructor).
+// The step sequencer plug-in: 128 programs, parameters, MIDI triggers, pass-through and chunks.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
+#include "plugin/EventQueue.h"
 #include "plugin/SPlugin.h"
+#include "plugin/StepAdvance.h"
+#include "plugin/VSTPluginProgramBank.h"
+#include "vrel/threading/SMutex.h"
 
 class VSTPlugin : public SPlugin {
 public:
-    VSTPlugin(audioMasterCallback audioMaster, int& error) : SPlugin(audioMaster, error) {}
+    static constexpr int NoteSlots = 256;
+    static constexpr int MaxOutEvents = 256;
 
-    // A rate change while running goes through a suspend and a resume.
-    void setSampleRate(float rate) override
-    {
-        if (IsSuspended()) {
-            SPlugin::setSampleRate(rate);
-            return;
-        }
-        suspend();
-        SPlugin::setSampleRate(rate);
-        resume();
-    }
+    // A note that was passed through and not yet released.
+    struct NoteSlot {
+        std::int32_t channel;
+        std::int32_t note;
+        std::int32_t velocity;
+        float length;
+    };
+
+    // The block handed to the host: laid out as VstEvents, with room for 256.
+    struct OutEventList {
+        int32 numEvents;
+        intptr reserved;
+        VstEvent* events[MaxOutEvents];
+    };
+
+    VSTPlugin(audioMasterCallback audioMaster, int& error);
+    ~VSTPlugin() override;
+
+    // Parameters.
+    void setParameter(int32 index, float value) override;
+    float getParameter(int32 index) override;
+    void getParameterName(int32 index, char* text) override;
+    void getParameterDisplay(int32 index, char* text) override;
+    void getParameterLabel(int32 index, char* text) override;
+
+    // Audio thread.
+    int32 processEvents(VstEvents* events) override;
+    void process(float** inputs, float** outputs, int32 frames) override;
+    void processReplacing(float** inputs, float** outputs, int32 frames) override;
+
+    // Programs and chunks.
+    void setProgram(int32 program) override;
+    int32 getProgram() override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    bool getProgramNameIndexed(int32 category, int32 index, char* text) override;
+    int32 getChunk(void** data, bool isPreset = false) override;
+    int32 setChunk(void* data, int32 size, bool isPreset = false) override;
+
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32 size) override;
+    void suspend() override;
+    void resume() override;
+
+    void midiInProcess();
+    int nextStep(int a);
+    void midiExtProcess();
+    void midiPostProcess();
+    void edit();
+    void copySelProgram();
+    void pasteSelProgram();
+
+    int CurrentIndex() const;
+    VSTPluginProgram& CurrentProgram() { return programs.programs[CurrentIndex()]; }
+
+    VSTPluginProgramBank programs;
+    VSTPluginProgram clipboard;
+    std::atomic<bool> clipboardValid{false};
+    std::atomic<bool> resetAction{false};
+    std::atomic<bool> triggerAction{false};
+    std::atomic<bool> flushArmed{false};
+    std::atomic<bool> flushRequest{false};
+    NoteSlot noteTable[NoteSlots];
+    int noteCount = 0;
+    vrel::threading::SMutexID noteLock;
+    StepRandom random;
+    std::atomic<int> direction{Forward};
+    EnabledSteps enabledSteps;
+    OutEventList outEvents;
+    VstMidiEvent outEventStore[MaxOutEvents];
+    EventQueue inputQueue;
+    EventQueue outputQueue;
+    EventQueue releaseQueue;
+    EventQueue manualQueue;
+    // The manual trigger can be fired by the editor and by host automation at
+    // once; manualQueue takes one producer at a time.
+    vrel::threading::SMutexID manualLock;
+
+private:
+    void handleInput(VstMidiEvent& event);
+    void trigger(const VstMidiEvent& event);
+    void passTrackedNote(VstMidiEvent& event, int channel, int note, int velocity);
+    void releaseTrackedNote(VstMidiEvent& event, int channel, int note);
+    // Rebuilds the enabled steps, sets the direction from the play mode and
+    // requests a flush when a thru option is off: what selecting or pasting
+    // a program shares.
+    void adoptProgram(const VSTPluginProgram& program);
+    bool EditorOpen();
+    void postIndexed(int index);
+    void postAll();
 };
+
+static_assert(offsetof(VSTPlugin::OutEventList, events) == offsetof(VstEvents, events));

@@ -17,6 +17,7 @@ struct Mode {
 // One line per mode; each mode lives in a file of its own.
 constexpr Mode kModes[] = {
     {"--info", "identity, capabilities, programs and parameters", pwhost::RunInfo},
+    {"--demo", "plays trigger notes at 120 BPM and prints the MIDI sent back", pwhost::RunDemo},
 };
 
 int Usage(const char* self)

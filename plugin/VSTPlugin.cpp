@@ -1,0 +1,676 @@
+// The step sequencer: parameters, MIDI input and triggers, output and thru, programs and chunks.
+#include "plugin/VSTPlugin.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <x86intrin.h>
+
+#include "editor/SPluginEditor.h"
+
+namespace {
+
+// q(x, n): the single-precision product rounded to the nearest integer,
+// halves up. The product is stored in a float first so that x87 excess
+// precision cannot change the result (the i386 build adds -ffloat-store).
+int quantise(float x, int n)
+{
+    float product = x * static_cast<float>(n);
+    return static_cast<int>(std::floor(static_cast<double>(product) + 0.5));
+}
+
+bool isFlagIndex(int32 index)
+{
+    switch (index) {
+    case 0: case 1: case 2: case 3: case 4: case 7: case 9: case 28:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Parameter and program texts are written into buffers of at least this size.
+constexpr std::size_t TextBound = 64;
+
+void setText(char* text, const char* value)
+{
+    if (text) std::snprintf(text, TextBound, "%s", value);
+}
+
+bool flagOf(std::uint8_t v)
+{
+    return v != 0;
+}
+
+void setMidi(VstMidiEvent& e, int status, int d1, int d2)
+{
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(d1);
+    e.midiData[2] = static_cast<char>(d2);
+}
+
+VstMidiEvent blankMidiEvent()
+{
+    VstMidiEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.type = kVstMidiType;
+    e.byteSize = 24;
+    return e;
+}
+
+} // namespace
+
+VSTPlugin::VSTPlugin(audioMasterCallback audioMaster, int& error) : SPlugin(audioMaster, error)
+{
+    for (int i = 0; i < VSTPluginProgramBank::ProgramCount; ++i) {
+        VSTPluginProgram& p = programs.programs[i];
+        p.Initialise();
+        std::snprintf(p.name, sizeof p.name, "%03i - empty preset", i + 1);
+    }
+    clipboard.Initialise();
+    for (auto& slot : noteTable) slot = {-1, -1, -1, 0.0f};
+    outEvents.numEvents = 0;
+    outEvents.reserved = 0;
+    for (auto& e : outEventStore) e = blankMidiEvent();
+    for (int i = 0; i < MaxOutEvents; ++i)
+        outEvents.events[i] = reinterpret_cast<VstEvent*>(&outEventStore[i]);
+
+    // Two instances built in the same moment must not play the same Random
+    // sequence: seed, wait a drawn 1 to 8 ms, and seed again from the counter.
+    random.Seed(static_cast<unsigned>(__rdtsc()));
+    std::this_thread::sleep_for(std::chrono::milliseconds((random.Integer() & 7) + 1));
+    random.Seed(static_cast<unsigned>(__rdtsc()));
+}
+
+VSTPlugin::~VSTPlugin() = default;
+
+int VSTPlugin::CurrentIndex() const
+{
+    int p = std::atomic_ref<const int32>(curProgram).load(std::memory_order_relaxed);
+    return (p >= 0 && p < VSTPluginProgramBank::ProgramCount) ? p : 0;
+}
+
+// ---------------------------------------------------------------- editor posts
+
+bool VSTPlugin::EditorOpen()
+{
+    // Read without pluginLock: this runs on the audio thread too, which must
+    // never wait for a lock; the editor publishes the flag atomically.
+    return editor && !std::atomic_ref<bool>(editorClosed).load(std::memory_order_acquire);
+}
+
+void VSTPlugin::postIndexed(int index)
+{
+    if (EditorOpen()) editor->postUpdateIndexed(index);
+}
+
+void VSTPlugin::postAll()
+{
+    if (EditorOpen()) editor->postUpdate();
+}
+
+// ---------------------------------------------------------------- parameters
+
+void VSTPlugin::setParameter(int32 index, float x)
+{
+    // Also refuses NaN, which fails both comparisons.
+    if (!(x >= 0.0f && x <= 1.0f)) return;
+    VSTPluginProgram& p = CurrentProgram();
+    int posted = index;
+
+    if (isFlagIndex(index)) {
+        bool on = x > 0.5f;
+        if (on == (getParameter(index) > 0.5f)) return;
+        switch (index) {
+        case 0:
+            for (auto& program : programs.programs) relaxedStore(program.presetSwitch, on);
+            break;
+        case 1:
+            relaxedStore(p.resetOnSwitch, on);
+            break;
+        case 2:
+            resetAction.store(on, std::memory_order_relaxed);
+            if (on) {
+                int mode = quantise(getParameter(6), 10);
+                relaxedStore(p.nextStepIndex, ResetStep(p, mode));
+                direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
+                posted = 5;
+            }
+            break;
+        case 3:
+            relaxedStore(p.midiThru, on);
+            if (!on) flushRequest.store(true, std::memory_order_relaxed);
+            break;
+        case 4:
+            relaxedStore(p.inputThru, on);
+            if (!on) flushRequest.store(true, std::memory_order_relaxed);
+            break;
+        case 7:
+            relaxedStore(p.triggerFormat, on);
+            if (on) flushRequest.store(true, std::memory_order_relaxed);
+            break;
+        case 9:
+            relaxedStore(p.outputFormat, on);
+            break;
+        case 28:
+            triggerAction.store(on, std::memory_order_relaxed);
+            if (on) midiExtProcess();
+            break;
+        }
+        postIndexed(posted);
+        return;
+    }
+
+    switch (index) {
+    case 5:
+        relaxedStore(p.nextStepIndex, quantise(x, 16));
+        break;
+    case 6: {
+        int mode = quantise(x, 10);
+        relaxedStore(p.playMode, mode);
+        direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
+        break;
+    }
+    case 8:
+        relaxedStore(p.triggerNumber, quantise(x, 127));
+        if (relaxedLoad(p.triggerFormat) == 0 && flagOf(relaxedLoad(p.inputThru)))
+            flushRequest.store(true, std::memory_order_relaxed);
+        break;
+    case 10:
+        relaxedStore(p.outputNumber, quantise(x, 127));
+        break;
+    case 11: {
+        bool asInput = relaxedLoad(p.outputChannels) == 0;
+        bool on = x > 0.5f;
+        if (on == asInput) return;
+        // Leaving "As Input" takes setting a channel bit, so only "on" acts.
+        if (on) relaxedStore(p.outputChannels, 0);
+        break;
+    }
+    default:
+        if (index >= 12 && index <= 27) {
+            std::int32_t bit = 1 << (index - 12);
+            bool on = x > 0.5f;
+            std::atomic_ref<std::int32_t> channels(p.outputChannels);
+            if (on == ((channels.load(std::memory_order_relaxed) & bit) != 0)) return;
+            if (on)
+                channels.fetch_or(bit, std::memory_order_relaxed);
+            else
+                channels.fetch_and(~bit, std::memory_order_relaxed);
+        } else if (index >= 30 && index <= 45) {
+            int k = index - 30;
+            int before = relaxedLoad(p.steps[k]);
+            int after = quantise(x, 128);
+            relaxedStore(p.steps[k], after);
+            if ((before == 0) != (after == 0)) enabledSteps.Rebuild(p);
+            if (after == 0 && k == relaxedLoad(p.nextStepIndex)) {
+                // Move the pointer off the step just disabled.
+                int h = nextStep(k);
+                setParameter(5, static_cast<float>(h) / 16.0f);
+            }
+        } else {
+            return;
+        }
+        break;
+    }
+    postIndexed(posted);
+}
+
+float VSTPlugin::getParameter(int32 index)
+{
+    const VSTPluginProgram& p = CurrentProgram();
+    auto flag = [](bool on) { return on ? 1.0f : 0.0f; };
+    switch (index) {
+    case 0: return flag(flagOf(relaxedLoad(p.presetSwitch)));
+    case 1: return flag(flagOf(relaxedLoad(p.resetOnSwitch)));
+    case 2: return flag(resetAction.load(std::memory_order_relaxed));
+    case 3: return flag(flagOf(relaxedLoad(p.midiThru)));
+    case 4: return flag(flagOf(relaxedLoad(p.inputThru)));
+    case 5: return static_cast<float>(relaxedLoad(p.nextStepIndex)) * (1.0f / 16.0f);
+    case 6: return static_cast<float>(relaxedLoad(p.playMode)) * 0.1f;
+    case 7: return flag(flagOf(relaxedLoad(p.triggerFormat)));
+    case 8: return static_cast<float>(relaxedLoad(p.triggerNumber)) * (1.0f / 127.0f);
+    case 9: return flag(flagOf(relaxedLoad(p.outputFormat)));
+    case 10: return static_cast<float>(relaxedLoad(p.outputNumber)) * (1.0f / 127.0f);
+    case 11: return flag(relaxedLoad(p.outputChannels) == 0);
+    case 28: return flag(triggerAction.load(std::memory_order_relaxed));
+    default:
+        if (index >= 12 && index <= 27)
+            return flag((relaxedLoad(p.outputChannels) >> (index - 12)) & 1);
+        if (index >= 30 && index <= 45)
+            return static_cast<float>(relaxedLoad(p.steps[index - 30])) * (1.0f / 128.0f);
+        return 0.0f;
+    }
+}
+
+void VSTPlugin::getParameterName(int32 index, char* text)
+{
+    static const char* const names[] = {
+        "OP: Preset Switch", "OP: Reset on Preset Switch", "AC: Reset", "OP: Midi Through",
+        "OP: Input Through", "OP: Next Step", "OP: Playmode", "OP: Trigger Format",
+        "OP: Trigger Number", "OP: Output Format", "OP: Output Number",
+        "OP: Output Channel SAME"};
+    if (!text) return;
+    if (index >= 0 && index <= 11)
+        setText(text, names[index]);
+    else if (index >= 12 && index <= 27)
+        std::snprintf(text, TextBound, "OP: Output Channel %i", static_cast<int>(index - 11));
+    else if (index == 28)
+        setText(text, "AC: Trigger");
+    else
+        setText(text, "empty");
+}
+
+void VSTPlugin::getParameterDisplay(int32 index, char* text)
+{
+    if (!text) return;
+    const VSTPluginProgram& p = CurrentProgram();
+    switch (index) {
+    case 5: {
+        int s = relaxedLoad(p.nextStepIndex);
+        if (s == VSTPluginProgram::NoStep)
+            setText(text, "off");
+        else
+            std::snprintf(text, TextBound, "%i", s + 1);
+        return;
+    }
+    case 6: {
+        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW"};
+        int m = relaxedLoad(p.playMode);
+        setText(text, (m >= 0 && m <= 3) ? modes[m] : "Random");
+        return;
+    }
+    case 7:
+        setText(text, getParameter(7) > 0.5f ? "CC" : "Note");
+        return;
+    case 9:
+        setText(text, getParameter(9) > 0.5f ? "PC" : "CC");
+        return;
+    case 8:
+    case 10:
+        std::snprintf(text, TextBound, "%i", quantise(getParameter(index), 127));
+        return;
+    default:
+        if ((index >= 0 && index <= 4) || (index >= 11 && index <= 28))
+            setText(text, getParameter(index) > 0.5f ? "On" : "Off");
+        else
+            setText(text, "");
+    }
+}
+
+void VSTPlugin::getParameterLabel(int32, char* text)
+{
+    setText(text, "");
+}
+
+// ---------------------------------------------------------------- MIDI input
+
+int32 VSTPlugin::processEvents(VstEvents* events)
+{
+    if (!events) return 0;
+    // The list is declared with two slots and really holds numEvents.
+    VstEvent* const* list = events->events;
+    for (int32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* e = list[i];
+        if (e && e->type == kVstMidiType) inputQueue.Push(*reinterpret_cast<const VstMidiEvent*>(e));
+    }
+    return 0;
+}
+
+void VSTPlugin::midiInProcess()
+{
+    VstMidiEvent e;
+    while (inputQueue.Pop(e)) handleInput(e);
+    while (manualQueue.Pop(e)) outputQueue.Push(e);
+    // Note-offs of the release wait in their queue for a block with room
+    // rather than being dropped: a lost one would leave its note hanging.
+    while (outputQueue.Count() < EventQueue::Capacity && releaseQueue.Pop(e)) outputQueue.Push(e);
+}
+
+void VSTPlugin::handleInput(VstMidiEvent& e)
+{
+    // The current program is read anew for each event: a Program Change may
+    // select another one in the middle of the block.
+    const VSTPluginProgram& p = CurrentProgram();
+    const int status = static_cast<unsigned char>(e.midiData[0]);
+    const int kind = status & 0xF0;
+    const int channel = status & 0x0F;
+    const int d1 = e.midiData[1] & 0x7F;
+    const int d2 = e.midiData[2] & 0x7F;
+    const bool noteTriggers = relaxedLoad(p.triggerFormat) == 0;
+    const bool thru = flagOf(relaxedLoad(p.midiThru));
+    const bool inThru = flagOf(relaxedLoad(p.inputThru));
+    // Notes pass with "In-Thru" when notes trigger, with "Thru" otherwise.
+    const bool notesPass = (noteTriggers ? inThru : thru) && !flushRequest.load(std::memory_order_relaxed);
+    const int triggerNumber = relaxedLoad(p.triggerNumber);
+
+    if (kind == 0x90 && d2 > 0) {
+        if (notesPass) passTrackedNote(e, channel, d1, d2);
+        if (noteTriggers && d1 == triggerNumber) trigger(e);
+    } else if (kind == 0x80 || kind == 0x90) {
+        if (notesPass) releaseTrackedNote(e, channel, d1);
+    } else if (kind == 0xB0) {
+        if (noteTriggers ? thru : inThru) outputQueue.Push(e);
+        if (!noteTriggers && d1 == triggerNumber) trigger(e);
+    } else if (kind == 0xC0) {
+        if (flagOf(relaxedLoad(p.presetSwitch)))
+            setProgram(d1);
+        else if (thru)
+            outputQueue.Push(e);
+    } else if (thru) {
+        outputQueue.Push(e);
+    }
+}
+
+void VSTPlugin::trigger(const VstMidiEvent& source)
+{
+    const VSTPluginProgram& p = CurrentProgram();
+    const int s = relaxedLoad(p.nextStepIndex);
+    if (s < 0 || s >= VSTPluginProgram::NoStep) return;
+    const int v = relaxedLoad(p.steps[s]);
+    if (v <= 0) return;
+
+    const bool programChange = relaxedLoad(p.outputFormat) != 0;
+    const int number = relaxedLoad(p.outputNumber);
+    const int channels = relaxedLoad(p.outputChannels);
+    VstMidiEvent out = source;
+    auto send = [&](int c) {
+        if (programChange)
+            setMidi(out, 0xC0 | c, v - 1, 0);
+        else
+            setMidi(out, 0xB0 | c, number, v - 1);
+        outputQueue.Push(out);
+    };
+    if (channels == 0) {
+        send(static_cast<unsigned char>(source.midiData[0]) & 0x0F);
+    } else {
+        for (int c = 0; c < 16; ++c)
+            if (channels & (1 << c)) send(c);
+    }
+    // The pointer moves even when the events found no room.
+    setParameter(5, static_cast<float>(nextStep(s)) / 16.0f);
+}
+
+int VSTPlugin::nextStep(int a)
+{
+    return NextStep(CurrentProgram(), a, direction, enabledSteps, random);
+}
+
+// ---------------------------------------------------------------- output and thru
+
+void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velocity)
+{
+    NoteSlot* target = nullptr;
+    for (auto& slot : noteTable) {
+        if (slot.channel == channel && slot.note == note) {
+            target = &slot;
+            break;
+        }
+    }
+    if (!target) {
+        if (noteCount >= NoteSlots) return;
+        for (auto& slot : noteTable) {
+            if (slot.channel == -1) {
+                target = &slot;
+                break;
+            }
+        }
+        if (!target) return;
+    }
+    const float length = static_cast<float>(e.noteLength);
+    setMidi(e, 0x90 | channel, note, velocity);
+    // Tracked only when it really leaves, so that no note-off follows a
+    // note-on the host never saw.
+    if (!outputQueue.Push(e)) return;
+    if (target->channel == -1) ++noteCount;
+    *target = {channel, note, velocity, length};
+}
+
+void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
+{
+    for (auto& slot : noteTable) {
+        if (slot.channel != channel || slot.note != note) continue;
+        VstMidiEvent off = e;
+        setMidi(off, 0x80 | channel, note, 0);
+        // A note-off that finds no room keeps its slot, so that a later
+        // release or flush still ends the note.
+        if (!outputQueue.Push(off)) continue;
+        slot = {-1, -1, -1, 0.0f};
+        --noteCount;
+    }
+}
+
+void VSTPlugin::edit()
+{
+    vrel::threading::SLockGuard guard(noteLock);
+    int kept = 0;
+    for (auto& slot : noteTable) {
+        if (slot.channel != -1 || slot.note != -1) {
+            VstMidiEvent off = blankMidiEvent();
+            setMidi(off, 0x80 | (slot.channel == -1 ? 0 : (slot.channel & 0x0F)),
+                    slot.note == -1 ? 0 : (slot.note & 0x7F), 0);
+            // Only when the release queue still holds earlier note-offs can
+            // it be full; the slot then waits for the next release.
+            if (!releaseQueue.Push(off)) {
+                ++kept;
+                continue;
+            }
+        }
+        slot = {-1, -1, -1, -1.0f};
+    }
+    noteCount = kept;
+}
+
+void VSTPlugin::midiExtProcess()
+{
+    // Built per call: a record shared between instances or threads would let
+    // two manual triggers at the same moment mix their events.
+    VstMidiEvent ev = blankMidiEvent();
+    vrel::threading::SLockGuard guard(manualLock);
+    const VSTPluginProgram& p = CurrentProgram();
+    const int s = relaxedLoad(p.nextStepIndex);
+    if (s < 0 || s >= VSTPluginProgram::NoStep) return;
+    const int v = relaxedLoad(p.steps[s]);
+    if (v <= 0) return;
+
+    const bool programChange = relaxedLoad(p.outputFormat) != 0;
+    const int number = relaxedLoad(p.outputNumber);
+    const int channels = relaxedLoad(p.outputChannels);
+    // "As Input" sends nothing: a manual trigger has no input channel.
+    for (int k = 0; k < 16; ++k) {
+        if (!(channels & (1 << k))) continue;
+        if (programChange)
+            setMidi(ev, 0xC0 | k, v - 1, 0);
+        else
+            setMidi(ev, 0xB0 | k, number, v - 1);
+        manualQueue.Push(ev);
+    }
+    setParameter(5, static_cast<float>(nextStep(s)) / 16.0f);
+}
+
+void VSTPlugin::midiPostProcess()
+{
+    int n = 0;
+    while (n < MaxOutEvents && outputQueue.Pop(outEventStore[n])) {
+        outEvents.events[n] = reinterpret_cast<VstEvent*>(&outEventStore[n]);
+        ++n;
+    }
+    if (n > 0) {
+        outEvents.numEvents = n;
+        outEvents.reserved = 0;
+        sendVstEventsToHost(reinterpret_cast<VstEvents*>(&outEvents));
+    }
+
+    // Release at the end of the first block after a request; the note-offs
+    // leave at the end of the second, and notes do not pass during both.
+    if (flushRequest.load(std::memory_order_relaxed)) {
+        if (!flushArmed.load(std::memory_order_relaxed)) {
+            edit();
+            if (flushRequest.load(std::memory_order_relaxed)) flushArmed.store(true, std::memory_order_relaxed);
+        } else {
+            flushRequest.store(false, std::memory_order_relaxed);
+            flushArmed.store(false, std::memory_order_relaxed);
+        }
+    }
+}
+
+void VSTPlugin::processReplacing(float** inputs, float** outputs, int32 frames)
+{
+    if (IsSuspended()) return;
+    midiInProcess();
+    if (frames > 0) {
+        // memmove: hosts may process in place.
+        std::memmove(outputs[0], inputs[0], sizeof(float) * static_cast<std::size_t>(frames));
+        std::memmove(outputs[1], inputs[1], sizeof(float) * static_cast<std::size_t>(frames));
+    }
+    midiPostProcess();
+}
+
+void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
+{
+    if (IsSuspended()) return;
+    midiInProcess();
+    for (int ch = 0; ch < 2; ++ch)
+        for (int32 i = 0; i < frames; ++i) outputs[ch][i] += inputs[ch][i];
+    midiPostProcess();
+}
+
+void VSTPlugin::setSampleRate(float rate)
+{
+    if (IsSuspended()) {
+        SPlugin::setSampleRate(rate);
+        return;
+    }
+    suspend();
+    SPlugin::setSampleRate(rate);
+    resume();
+}
+
+void VSTPlugin::setBlockSize(int32 size)
+{
+    SPlugin::setBlockSize(size);
+}
+
+void VSTPlugin::suspend()
+{
+    SPlugin::suspend();
+}
+
+void VSTPlugin::resume()
+{
+    SPlugin::resume();
+}
+
+// ---------------------------------------------------------------- programs and chunks
+
+void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
+{
+    enabledSteps.Rebuild(p);
+    direction.store(DirectionOfMode(relaxedLoad(p.playMode)), std::memory_order_relaxed);
+    // Notes passed under the old settings are released.
+    if (!flagOf(relaxedLoad(p.midiThru)) || !flagOf(relaxedLoad(p.inputThru)))
+        flushRequest.store(true, std::memory_order_relaxed);
+}
+
+void VSTPlugin::setProgram(int32 program)
+{
+    if (program < 0 || program >= VSTPluginProgramBank::ProgramCount) return;
+    std::atomic_ref<int32>(curProgram).store(program, std::memory_order_relaxed);
+    const VSTPluginProgram& p = programs.programs[program];
+    adoptProgram(p);
+    if (flagOf(relaxedLoad(p.resetOnSwitch))) {
+        setParameter(2, 0.0f);
+        setParameter(2, 1.0f);
+        setParameter(2, 0.0f);
+    }
+    postAll();
+}
+
+int32 VSTPlugin::getProgram()
+{
+    return CurrentIndex();
+}
+
+void VSTPlugin::setProgramName(char* name)
+{
+    CurrentProgram().SetName(name);
+    postAll();
+}
+
+void VSTPlugin::getProgramName(char* name)
+{
+    CurrentProgram().CopyName(name, VSTPluginProgram::NameSize);
+}
+
+bool VSTPlugin::getProgramNameIndexed(int32, int32 index, char* text)
+{
+    if (index < 0 || index >= VSTPluginProgramBank::ProgramCount || !text) return false;
+    programs.programs[index].CopyName(text, VSTPluginProgram::NameSize);
+    return true;
+}
+
+int32 VSTPlugin::getChunk(void** data, bool isPreset)
+{
+    if (!data) return 0;
+    if (isPreset) {
+        *data = &CurrentProgram();
+        return VSTPluginProgramBank::ProgramSize;
+    }
+    *data = &programs;
+    return VSTPluginProgramBank::BankSize;
+}
+
+int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
+{
+    int result = isPreset ? programs.readProgram(data, size, CurrentIndex()) : programs.readBank(data, size);
+    if (result == 1) setProgram(CurrentIndex());
+    return result;
+}
+
+void VSTPlugin::copySelProgram()
+{
+    const VSTPluginProgram& p = CurrentProgram();
+    VSTPluginProgram& c = clipboard;
+    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) c.steps[i] = relaxedLoad(p.steps[i]);
+    c.nextStepIndex = relaxedLoad(p.nextStepIndex);
+    c.triggerNumber = relaxedLoad(p.triggerNumber);
+    c.outputNumber = relaxedLoad(p.outputNumber);
+    c.playMode = relaxedLoad(p.playMode);
+    c.triggerFormat = relaxedLoad(p.triggerFormat);
+    c.outputFormat = relaxedLoad(p.outputFormat);
+    c.reserved2[0] = relaxedLoad(p.reserved2[0]);
+    c.reserved2[1] = relaxedLoad(p.reserved2[1]);
+    c.midiThru = relaxedLoad(p.midiThru);
+    c.resetOnSwitch = relaxedLoad(p.resetOnSwitch);
+    c.inputThru = relaxedLoad(p.inputThru);
+    c.presetSwitch = relaxedLoad(p.presetSwitch);
+    c.reserved3 = relaxedLoad(p.reserved3);
+    clipboardValid.store(true, std::memory_order_relaxed);
+}
+
+void VSTPlugin::pasteSelProgram()
+{
+    if (!clipboardValid.load(std::memory_order_relaxed)) return;
+    VSTPluginProgram& p = CurrentProgram();
+    const VSTPluginProgram& c = clipboard;
+    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) relaxedStore(p.steps[i], c.steps[i]);
+    relaxedStore(p.nextStepIndex, c.nextStepIndex);
+    relaxedStore(p.triggerNumber, c.triggerNumber);
+    relaxedStore(p.outputNumber, c.outputNumber);
+    relaxedStore(p.playMode, c.playMode);
+    relaxedStore(p.triggerFormat, c.triggerFormat);
+    relaxedStore(p.outputFormat, c.outputFormat);
+    relaxedStore(p.reserved2[0], c.reserved2[0]);
+    relaxedStore(p.reserved2[1], c.reserved2[1]);
+    relaxedStore(p.midiThru, c.midiThru);
+    relaxedStore(p.resetOnSwitch, c.resetOnSwitch);
+    relaxedStore(p.inputThru, c.inputThru);
+    relaxedStore(p.presetSwitch, c.presetSwitch);
+    relaxedStore(p.reserved3, c.reserved3);
+    adoptProgram(p);
+    // Only "on": the reset happens when the action was off, and it stays on.
+    if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(2, 1.0f);
+    postAll();
+}

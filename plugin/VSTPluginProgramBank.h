@@ -1,0 +1,94 @@
+// The 188-byte program record and the 128-program bank; both are also the chunk formats.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+// Program fields are read on the audio thread while other threads write them;
+// every access outside construction goes through these relaxed atomics so the
+// record keeps its plain chunk layout.
+template <typename T>
+inline T relaxedLoad(const T& field)
+{
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+
+template <typename T, typename V>
+inline void relaxedStore(T& field, V value)
+{
+    std::atomic_ref<T>(field).store(static_cast<T>(value), std::memory_order_relaxed);
+}
+
+struct VSTPluginProgram {
+    static constexpr int StepCount = 16;
+    static constexpr int NoStep = 16;
+    static constexpr int NameSize = 48;
+
+    char name[NameSize];
+    std::int32_t steps[StepCount];
+    std::int32_t nextStepIndex;
+    std::int32_t triggerNumber;
+    std::int32_t outputNumber;
+    std::int32_t playMode;
+    std::int32_t outputChannels;
+    std::uint8_t reserved1[44];
+    std::uint8_t triggerFormat;
+    std::uint8_t outputFormat;
+    std::uint8_t reserved2[2];
+    std::uint8_t midiThru;
+    std::uint8_t resetOnSwitch;
+    std::uint8_t inputThru;
+    std::uint8_t presetSwitch;
+    std::int16_t reserved3;
+    std::uint8_t padding[2];
+
+    // The initial values of a fresh program, named "(default)".
+    void Initialise();
+    // Brings every field that a hand-made or damaged chunk can put out of range
+    // back into it; a record within range is left byte for byte as it is.
+    void Clamp();
+    // Stores every field of `from` into this record with relaxed atomics.
+    void StoreFrom(const VSTPluginProgram& from);
+    // Reads every field with relaxed atomics into `to`.
+    void LoadInto(VSTPluginProgram& to) const;
+    // The name as a NUL-terminated copy of at most 47 characters.
+    void CopyName(char* text, std::size_t size) const;
+    void SetName(const char* text);
+};
+
+static_assert(sizeof(VSTPluginProgram) == 188);
+static_assert(offsetof(VSTPluginProgram, name) == 0);
+static_assert(offsetof(VSTPluginProgram, steps) == 48);
+static_assert(offsetof(VSTPluginProgram, nextStepIndex) == 112);
+static_assert(offsetof(VSTPluginProgram, triggerNumber) == 116);
+static_assert(offsetof(VSTPluginProgram, outputNumber) == 120);
+static_assert(offsetof(VSTPluginProgram, playMode) == 124);
+static_assert(offsetof(VSTPluginProgram, outputChannels) == 128);
+static_assert(offsetof(VSTPluginProgram, reserved1) == 132);
+static_assert(offsetof(VSTPluginProgram, triggerFormat) == 176);
+static_assert(offsetof(VSTPluginProgram, outputFormat) == 177);
+static_assert(offsetof(VSTPluginProgram, midiThru) == 180);
+static_assert(offsetof(VSTPluginProgram, resetOnSwitch) == 181);
+static_assert(offsetof(VSTPluginProgram, inputThru) == 182);
+static_assert(offsetof(VSTPluginProgram, presetSwitch) == 183);
+static_assert(offsetof(VSTPluginProgram, reserved3) == 184);
+static_assert(alignof(VSTPluginProgram) == 4);
+
+struct VSTPluginProgramBank {
+    static constexpr int ProgramCount = 128;
+    static constexpr int ProgramSize = 188;
+    static constexpr int BankSize = ProgramCount * ProgramSize;
+    static constexpr int OldProgramSize = 78;
+    static constexpr int OldBankSize = 9920;
+
+    VSTPluginProgram programs[ProgramCount];
+
+    // Load a chunk by its size (188, 78, newer; 24064, 9920, newer) and answer
+    // 1, or 0 for a size of no version. A newer chunk loads the part this
+    // version knows and shows a warning. Nothing is read beyond `size` bytes.
+    int readProgram(const void* data, std::int64_t size, int index);
+    int readBank(const void* data, std::int64_t size);
+};
+
+static_assert(sizeof(VSTPluginProgramBank) == 24064);
