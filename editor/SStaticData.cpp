@@ -6,7 +6,7 @@ using vrel::gui::context::SDrawBrush;
 using vrel::gui::context::SDrawFont;
 using vrel::gui::context::SDrawPen;
 
-SStaticData statdata;
+constinit SStaticData statdata;
 
 void SStaticData::AddColours()
 {

@@ -7,7 +7,7 @@ class SStaticData {
 public:
     static constexpr int ColourCapacity = 29;
 
-    SStaticData() = default;
+    constexpr SStaticData() = default;
     SStaticData(const SStaticData&) = delete;
     SStaticData& operator=(const SStaticData&) = delete;
 
@@ -34,7 +34,8 @@ public:
     int colours[ColourCapacity] = {};
 };
 
-// The one instance of the process. Its constructor makes no X request; the
-// start-up fills the colour table once the display connection and the system
-// facts exist, and frees the resources before the connection closes.
+// The one instance of the process, constant-initialised so that it exists
+// before any load-time code; the start-up fills the colour table once the
+// display connection and the system facts exist, and frees the resources
+// before the connection closes.
 extern SStaticData statdata;

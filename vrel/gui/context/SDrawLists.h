@@ -12,7 +12,7 @@ namespace vrel::gui::context {
 template <typename T>
 class SDrawList {
 public:
-    SDrawList() = default;
+    constexpr SDrawList() = default;
     virtual ~SDrawList() = default;
     SDrawList(const SDrawList&) = delete;
     SDrawList& operator=(const SDrawList&) = delete;
