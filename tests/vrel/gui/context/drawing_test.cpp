@@ -18,6 +18,7 @@ using vrel::gui::context::SDrawing;
 using vrel::gui::context::SDrawMemoryDevice;
 using Point = SDrawing::Point;
 using Rect = SDrawing::Rectangle;
+using vrel::gui::context::alignLeft;
 
 namespace {
 
@@ -267,6 +268,38 @@ TEST_F(DrawingTest, BackgroundFillUsesTheRoleAndNeedsGlobals)
     EXPECT_EQ(PixelAt(8, 8), 0u);
     ASSERT_NE(withGlobals.brush, nullptr);
     EXPECT_EQ(withGlobals.brush->Pixel(), 0xff0000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingTest, RotatedTextTurnsItsInkAroundTheBoxCentre)
+{
+    drawing->SetFont(statdata.FindFont(10, true, false));
+    drawing->SetTextColour(White, false);
+    const Rect box{0, 0, Size, Size};
+    const struct {
+        int angle;
+        bool upright; // taller than wide
+    } cases[] = {{0, false}, {90, true}, {180, false}, {270, true}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Clear(0);
+        drawing->DrawRotatedText("Hello", box, c.angle, 0, Point{});
+        Ink ink = InkOf();
+        ASSERT_GT(ink.count, 0);
+        int w = ink.right - ink.left + 1, h = ink.bottom - ink.top + 1;
+        EXPECT_EQ(h > w, c.upright) << w << " x " << h;
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, Size / 2.0, 3);
+        EXPECT_NEAR((ink.top + ink.bottom) / 2.0, Size / 2.0, 3);
+    }
+    Clear(0);
+    drawing->DrawVerticalLabel("Hello", Rect{0, 0, 20, Size}, alignLeft, 0, Point{}, true, false,
+                               nullptr);
+    Ink ink = InkOf();
+    EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
+    EXPECT_LT(ink.right, 20);
 }
 
 } // namespace
