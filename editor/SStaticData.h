@@ -34,6 +34,9 @@ public:
     int colours[ColourCapacity] = {};
 };
 
+static_assert(sizeof(SStaticData::colours) == SStaticData::ColourCapacity * sizeof(int),
+              "the colour table holds exactly 29 pixels");
+
 // The one instance of the process, constant-initialised so that it exists
 // before any load-time code; the start-up fills the colour table once the
 // display connection and the system facts exist, and frees the resources
