@@ -1,6 +1,8 @@
 // A control: one X window, its input record, drawing context, timers and listeners.
 #pragma once
 
+#include <atomic>
+
 #include <X11/Xlib.h>
 
 #include "vrel/data/datastring.h"
@@ -208,7 +210,7 @@ public:
     static int eventProc(XEvent* event);
     // The toolkit's X error handler: prints the error and sets xerror.
     static int errorHandler(Display* display, XErrorEvent* error);
-    static bool xerror;
+    static std::atomic<bool> xerror;
 
     SGlobals* globals = nullptr;
     SControl* parent = nullptr;
@@ -235,9 +237,13 @@ public:
     Window previousFocus = 0;
     Atom deleteAtom = 0;
 
-private:
+protected:
     void SetClosing();
+    // Leaves the table of live controls, then destroys the X window.
     void DestroyWindow();
 };
+
+// The control that holds the mouse capture, or null.
+extern std::atomic<SControl*> capture;
 
 } // namespace vrel::gui
