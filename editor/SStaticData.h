@@ -24,7 +24,8 @@ public:
     vrel::gui::context::SDrawBrush* FindBrush(int pixel);
     vrel::gui::context::SDrawFont* FindFont(int size, bool bold, bool italic);
 
-    // Unload order: fonts, then brushes, then pens.
+    // Deletes the fonts, then the brushes, then the pens, and releases the
+    // lists' arrays; the unload order.
     void FreeResources();
 
     vrel::gui::context::SPenListOwned pens;
@@ -37,8 +38,11 @@ public:
 static_assert(sizeof(SStaticData::colours) == SStaticData::ColourCapacity * sizeof(int),
               "the colour table holds exactly 29 pixels");
 
-// The one instance of the process, constant-initialised so that it exists
-// before any load-time code; the start-up fills the colour table once the
-// display connection and the system facts exist, and frees the resources
-// before the connection closes.
-extern SStaticData statdata;
+// The one instance of the process. It is constant-initialised, so it exists
+// before any load-time code runs, and it is never destroyed implicitly: the
+// start-up fills the colour table once the display connection and the system
+// facts exist and calls FreeResources before the connection closes, in the
+// one order it controls rather than whatever order other units' static
+// destructors happen to run in.
+extern SStaticData& statdata;
+

@@ -52,11 +52,11 @@ struct Probe {
 
 } // namespace
 
-// Third: the shared GUI data. `statdata` itself is constant-initialised (it
-// makes no X request and is ready before any constructor here runs); this
-// object fills its colour table now that the connection exists and, being
-// the last object of this unit, frees its fonts, then brushes, then pens
-// first at unload, before `sd` goes and the connection closes.
+// Third: the shared GUI data. `statdata` itself is constant-initialised and
+// never destroyed implicitly; this object fills its colour table now that the
+// connection exists and, being the last object of this unit, frees its fonts,
+// then brushes, then pens first at unload, before `sd` goes and the
+// connection closes.
 namespace {
 
 struct SharedGuiData {

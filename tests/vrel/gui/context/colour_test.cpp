@@ -12,7 +12,7 @@ bool refuse = false;
 
 // The link wraps every XAllocColor call of the program.
 extern "C" Status __real_XAllocColor(Display*, Colormap, XColor*);
-extern "C" Status __wrap_XAllocColor(Display* display, Colormap map, XColor* colour)
+extern "C" __attribute__((visibility("default"))) Status __wrap_XAllocColor(Display* display, Colormap map, XColor* colour)
 {
     requests.push_back(*colour);
     if (refuse) return 0;
