@@ -6,6 +6,7 @@
 #include "XServerFixture.h"
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
+#include "vrel/gui/SControl.h"
 #include "vrel/gui/context/SDrawBrush.h"
 #include "vrel/gui/context/SDrawBitmap.h"
 #include "vrel/gui/context/SDrawDevice.h"
@@ -19,6 +20,7 @@ using vrel::gui::context::SDrawMemoryDevice;
 using Point = SDrawing::Point;
 using Rect = SDrawing::Rectangle;
 using vrel::gui::context::alignLeft;
+using vrel::gui::context::logicCopy;
 
 namespace {
 
@@ -300,6 +302,66 @@ TEST_F(DrawingTest, RotatedTextTurnsItsInkAroundTheBoxCentre)
     Ink ink = InkOf();
     EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left);
     EXPECT_LT(ink.right, 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawingTest, ContextOfAControlStartsWithItsRolesOnTheControlsWindow)
+{
+    Window root = XDefaultRootWindow(display);
+    Window first = XCreateSimpleWindow(display, root, 0, 0, 20, 20, 0, 0, 0);
+    Window second = XCreateSimpleWindow(display, root, 0, 0, 20, 20, 0, 0, 0);
+    {
+        vrel::gui::SControl a, b;
+        a.window = first;
+        b.window = second;
+        SGlobals globals;
+        SDrawing context(&a, &globals);
+        ASSERT_NE(context.GetDevice(), nullptr);
+        EXPECT_EQ(context.GetDevice()->GetDrawable(), first);
+        EXPECT_NE(context.GetDevice()->Get(), nullptr);
+        EXPECT_EQ(context.control, &a);
+        EXPECT_EQ(context.globals, &globals);
+        EXPECT_EQ(context.GetBackgroundColour(), 0);
+        EXPECT_EQ(context.GetParentBackgroundColour(), 0);
+        EXPECT_EQ(context.GetForegroundColour(), 0xffffff);
+        EXPECT_EQ(context.GetTextColour(true), 0xffffff);
+        EXPECT_EQ(context.GetFrameColour(true, false), 0);
+        EXPECT_EQ(context.GetFrameColour(false, false), 0x8a9196);
+        EXPECT_EQ(context.logic, logicCopy);
+        EXPECT_EQ(context.GetFillMode(), EvenOddRule);
+
+        context.SetColours(1, 2, 3, 4, 5, 6, 7);
+        EXPECT_EQ(context.GetBackgroundColour(), 1);
+        EXPECT_EQ(context.GetFrameColour(true, true), 1);
+        EXPECT_EQ(context.GetParentBackgroundColour(), 3);
+        context.SetBackgroundColour(true);
+        EXPECT_EQ(context.GetBackgroundColour(), 2);
+        context.SetBackground(9, false);
+        EXPECT_EQ(context.GetBackgroundColour(), 9);
+        context.SetBackground(8, true);
+        EXPECT_EQ(context.GetBackgroundColour(), 8);
+        context.SetForegroundColour(true);
+        EXPECT_EQ(context.GetForegroundColour(), 5);
+        context.SetFillMode(WindingRule);
+        EXPECT_EQ(context.previousFillRule, EvenOddRule);
+        EXPECT_EQ(context.GetFillMode(), WindingRule);
+
+        context.InitDrawing(&b, nullptr);
+        EXPECT_EQ(context.GetDevice()->GetDrawable(), second);
+        EXPECT_EQ(context.control, &b);
+        context.CleanDrawing();
+        EXPECT_EQ(context.GetDevice(), nullptr);
+        context.FillRect(0, 0, 10, 10);
+        context.SetForegroundColour(false);
+        a.window = b.window = 0;
+    }
+    XDestroyWindow(display, first);
+    XDestroyWindow(display, second);
+    XSync(display, False);
+    EXPECT_EQ(pwtest::XErrorCount(), 0);
 }
 
 } // namespace
