@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vrel/data/datastring.h"
@@ -54,14 +55,15 @@ TEST(Datastring, AppendsItsOwnText)
 TEST(Datastring, FormattedTextIsCutToCountMinusTwo)
 {
     const std::string forty(40, 'x');
+    const std::string thirty(30, 'x');
     struct Case {
         unsigned count;
         const char* format;
         const char* arg;
-        std::string expected;
+        std::string_view expected;
     } cases[] = {
         {32, "%s", "188", "188"},
-        {32, "%s", forty.c_str(), std::string(30, 'x')},
+        {32, "%s", forty.c_str(), thirty},
         {5, "%s", "abcdef", "abc"},
         {2, "%s", "abc", ""},
     };
@@ -69,7 +71,7 @@ TEST(Datastring, FormattedTextIsCutToCountMinusTwo)
         datastring<32> s;
         s.Append("<");
         s.Append(c.count, c.format, c.arg);
-        EXPECT_EQ(std::string(s.data), "<" + c.expected) << c.count;
+        EXPECT_EQ(std::string(s.data), std::string("<").append(c.expected)) << c.count;
         EXPECT_EQ(s.used, c.expected.size() + 2);
 
         datastring<32> made(c.count, c.format, c.arg);
