@@ -32,6 +32,17 @@ constexpr int RowHeight = 72;
 
 int C(int k) { return statdata.Colour(k); }
 
+// Any X error means some operation sent a bad request: the card then fails.
+int xErrors = 0;
+int CountError(Display* display, XErrorEvent* event)
+{
+    char text[128];
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "pw-testcard: X error: %s (request %d)\n", text, event->request_code);
+    ++xErrors;
+    return 0;
+}
+
 struct Cleanup {
     Display* display;
     ~Cleanup()
@@ -52,6 +63,7 @@ int main(int argc, char** argv)
         std::fputs("pw-testcard: no X server (run it under tests/with-xvfb.sh)\n", stderr);
         return 1;
     }
+    XSetErrorHandler(CountError);
     vrel::gui::dps.store(display);
     Cleanup cleanup{display};
     statdata.AddColours();
@@ -207,6 +219,7 @@ int main(int argc, char** argv)
     }
 
     XSync(display, False);
+    if (xErrors) return 1;
     int result = XpmWriteFileFromPixmap(display, out, canvas.pixmap, 0, nullptr);
     if (result != XpmSuccess) {
         std::fprintf(stderr, "pw-testcard: writing %s failed (%s)\n", out, XpmGetErrorString(result));
