@@ -1,13 +1,13 @@
 #include "editor/SGlobals.h"
 
-#include <ctime>
+#include "vrel/threading/SThread.h"
+
 #include <x86intrin.h>
 
 SGlobals::SGlobals()
 {
     // Waiting first makes records created in quick succession see different
     // time-stamp counts, so their window titles differ.
-    timespec wait{0, 3'000'000};
-    nanosleep(&wait, nullptr);
+    vrel::threading::SThread::Sleep(3);
     titleRandom.Seed(static_cast<unsigned>(__rdtsc()));
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/SStaticData.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/system/SSystemData.h"
 
@@ -51,7 +52,18 @@ struct Probe {
 
 } // namespace
 
-// Third: the shared GUI data `statdata` (colour table, pen, brush and font
-// lists) is defined here, after the probe, and calls AddColours(). Its
-// destructor frees fonts, then brushes, then pens; being defined last in this
-// unit it runs first at unload, before `sd` goes and the connection closes.
+// Third: the shared GUI data. `statdata` itself is constant-initialised and
+// never destroyed implicitly; this object fills its colour table now that the
+// connection exists and, being the last object of this unit, frees its fonts,
+// then brushes, then pens first at unload, before `sd` goes and the
+// connection closes.
+namespace {
+
+struct SharedGuiData {
+    SharedGuiData() { statdata.AddColours(); }
+    ~SharedGuiData() { statdata.FreeResources(); }
+    SharedGuiData(const SharedGuiData&) = delete;
+    SharedGuiData& operator=(const SharedGuiData&) = delete;
+} sharedGuiData;
+
+} // namespace

@@ -1,0 +1,989 @@
+#include "vrel/gui/SControl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include "editor/SGlobals.h"
+#include "editor/SStaticData.h"
+#include "vrel/gui/SAtoms.h"
+#include "vrel/gui/SErrorTrap.h"
+#include "vrel/gui/SEventProcStub.h"
+#include "vrel/gui/SInput.h"
+#include "vrel/gui/SLiveControls.h"
+#include "vrel/gui/XConnection.h"
+#include "vrel/gui/context/SDrawing.h"
+#include "vrel/threading/SIdleRegistry.h"
+#include "vrel/threading/STimer.h"
+#include "vrel/threading/SMutex.h"
+#include "vrel/threading/STimerIdle.h"
+
+namespace vrel::gui {
+
+std::atomic<SControl*> capture{nullptr};
+std::atomic<bool> SControl::xerror{false};
+
+namespace {
+
+// Every window selects this mask in its creation attributes.
+constexpr long fullInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                               ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                               PointerMotionMask | ButtonMotionMask | ExposureMask |
+                               VisibilityChangeMask | StructureNotifyMask | FocusChangeMask |
+                               PropertyChangeMask | OwnerGrabButtonMask;
+static_assert(fullInputMask == 0x163a07f);
+constexpr long reducedPopupMask = ExposureMask | StructureNotifyMask | FocusChangeMask;
+static_assert(reducedPopupMask == 0x228000);
+constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
+                                 LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
+static_assert(captureMask == 0x207c);
+
+// X refuses windows of size 0; the control keeps its own rectangle.
+unsigned XSize(int v)
+{
+    return static_cast<unsigned>(std::max(v, 1));
+}
+
+struct RegionDeleter {
+    void operator()(_XRegion* r) const { XDestroyRegion(r); }
+};
+using RegionPtr = std::unique_ptr<_XRegion, RegionDeleter>;
+
+struct XFreeDeleter {
+    void operator()(void* p) const { XFree(p); }
+};
+
+void ChangeProperty32(Display* d, Window w, Atom atom, Atom type, const long* data, int n)
+{
+    XChangeProperty(d, w, atom, type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data), n);
+}
+
+void SetTitle(Display* d, Window w, const char* text)
+{
+    XStoreName(d, w, text);
+    XSetIconName(d, w, text);
+    char* list[] = {const_cast<char*>(text)};
+    XTextProperty property{};
+    // XStringListToTextProperty makes Latin-1 STRING text.
+    if (XStringListToTextProperty(list, 1, &property)) {
+        std::unique_ptr<unsigned char, XFreeDeleter> value(property.value);
+        XSetWMName(d, w, &property);
+        XSetWMIconName(d, w, &property);
+    }
+}
+
+void RequestNoDecorations(Display* d, Window w, const SAtoms& atoms)
+{
+    if (atoms.motifWmHints) {
+        const long hints[4] = {2, 0, 0, 0};
+        ChangeProperty32(d, w, atoms.motifWmHints, atoms.motifWmHints, hints, 4);
+    }
+    if (atoms.winHints) {
+        const long hints[1] = {0};
+        ChangeProperty32(d, w, atoms.winHints, atoms.winHints, hints, 1);
+    }
+    if (atoms.kwmWinDecoration) {
+        const long hints[1] = {2};
+        ChangeProperty32(d, w, atoms.kwmWinDecoration, atoms.kwmWinDecoration, hints, 1);
+    }
+    if (atoms.netWmWindowType) {
+        const long types[2] = {static_cast<long>(atoms.kdeNetWmWindowTypeOverride),
+                               static_cast<long>(atoms.netWmWindowTypeNormal)};
+        ChangeProperty32(d, w, atoms.netWmWindowType, XA_ATOM, types, 2);
+    }
+}
+
+} // namespace
+
+SControl::SControl() = default;
+
+SControl::SControl(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
+                   int width, int height, int hostWindow, bool flag)
+{
+    Create(g, p, i, n, s, x, y, width, height, hostWindow, flag);
+}
+
+SControl::~SControl()
+{
+    SetClosing();
+    SControl::CleanUp();
+    SControl* self = this;
+    capture.compare_exchange_strong(self, nullptr);
+    DestroyWindow();
+}
+
+int SControl::State() const
+{
+    return std::atomic_ref(const_cast<int&>(state)).load(std::memory_order_relaxed);
+}
+
+void SControl::SetState(int bits)
+{
+    std::atomic_ref(state).fetch_or(bits, std::memory_order_relaxed);
+}
+
+void SControl::ClearStateBits(int bits)
+{
+    std::atomic_ref(state).fetch_and(~bits, std::memory_order_relaxed);
+}
+
+Rectangle SControl::Rect() const
+{
+    auto load = [](const int& v) {
+        return std::atomic_ref(const_cast<int&>(v)).load(std::memory_order_relaxed);
+    };
+    return Rectangle{load(rect.left), load(rect.top), load(rect.right), load(rect.bottom)};
+}
+
+void SControl::SetRect(const Rectangle& r)
+{
+    std::atomic_ref(rect.left).store(r.left, std::memory_order_relaxed);
+    std::atomic_ref(rect.top).store(r.top, std::memory_order_relaxed);
+    std::atomic_ref(rect.right).store(r.right, std::memory_order_relaxed);
+    std::atomic_ref(rect.bottom).store(r.bottom, std::memory_order_relaxed);
+    client = Rectangle{0, 0, r.right - r.left, r.bottom - r.top};
+}
+
+bool SControl::Closing() const
+{
+    return std::atomic_ref(const_cast<bool&>(closing)).load(std::memory_order_relaxed);
+}
+
+void SControl::SetClosing()
+{
+    std::atomic_ref(closing).store(true, std::memory_order_relaxed);
+}
+
+void SControl::DestroyWindow()
+{
+    if (!window)
+        return;
+    SLiveControls::Remove(window, this);
+    if (Display* d = CurrentDisplay())
+        XDestroyWindow(d, window);
+    window = 0;
+}
+
+bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
+                      int width, int height, int hostWindow, bool)
+{
+    globals = g;
+    parent = p;
+    id = i;
+    style = s;
+    SetState(stateVisible);
+    name.Set(n ? n : "");
+    SetRect(Rectangle{x, y, x + width, y + height});
+    std::atomic_ref(closing).store(false, std::memory_order_relaxed);
+    cleaned = false;
+    activeWithoutParent = false;
+    widgetOption = true;
+    previousFocus = 0;
+
+    Display* d = CurrentDisplay();
+    if (!d)
+        return false;
+    const SAtoms& atoms = SAtoms::Get(d);
+    const Window root = DefaultRootWindow(d);
+    const Window host = static_cast<Window>(static_cast<unsigned>(hostWindow));
+    const bool decorated = (style & styleDecorated) != 0;
+    const bool mainKind = (style & styleMainWindow) != 0;
+    const bool popupKind = !mainKind && (style & stylePopup) != 0;
+
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = fullInputMask;
+    if (mainKind) {
+        attrs.save_under = True;
+        attrs.override_redirect = decorated ? False : True;
+        parentWindow = root;
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? 3 : 0,
+                               CopyFromParent, CopyFromParent, CopyFromParent,
+                               CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
+    } else if (popupKind) {
+        attrs.save_under = True;
+        attrs.override_redirect = decorated ? False : True;
+        attrs.do_not_propagate_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                                      ButtonReleaseMask | ButtonMotionMask;
+        if (style & styleInRoot)
+            parentWindow = root;
+        else if (parent && parent->window)
+            parentWindow = parent->window;
+        else
+            parentWindow = host ? host : root;
+        const int screen = DefaultScreen(d);
+        window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
+                               decorated ? 3 : 0, DefaultDepth(d, screen), InputOutput,
+                               DefaultVisual(d, screen),
+                               CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
+                               &attrs);
+        XSelectInput(d, window, (style & styleFullInput) ? fullInputMask : reducedPopupMask);
+    } else {
+        attrs.override_redirect = True;
+        if (parent && parent->window)
+            parentWindow = parent->window;
+        else
+            parentWindow = host ? host : root;
+        XFlush(d);
+        window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height), 0,
+                               CopyFromParent, InputOutput, CopyFromParent,
+                               CWEventMask | CWOverrideRedirect, &attrs);
+    }
+    if (!window)
+        return false;
+
+    if (mainKind || popupKind) {
+        deleteAtom = atoms.wmDeleteWindow;
+        XSetWMProtocols(d, window, &deleteAtom, 1);
+        SetTitle(d, window, name.c_str());
+        if (!(style & styleNoFixedSize)) {
+            XSizeHints hints{};
+            hints.flags = PSize | PMinSize | PMaxSize | PResizeInc;
+            hints.width = hints.min_width = hints.max_width = width;
+            hints.height = hints.min_height = hints.max_height = height;
+            XSetWMNormalHints(d, window, &hints);
+        }
+    }
+    if (!decorated)
+        RequestNoDecorations(d, window, atoms);
+
+    // Written as hosts and older tools expect; the dispatcher itself trusts
+    // only its own table of live controls.
+    const long self = static_cast<long>(reinterpret_cast<std::uintptr_t>(this));
+    ChangeProperty32(d, window, atoms.vrelWnd, atoms.vrelWnd, &self, 1);
+    if (const unsigned long proc = EventProcAddress()) {
+        const long value = static_cast<long>(proc);
+        ChangeProperty32(d, window, atoms.xEventProc, atoms.xEventProc, &value, 1);
+    }
+    SLiveControls::Add(window, this);
+
+    CreateContexts();
+    Hide();
+    return true;
+}
+
+void SControl::CreateContexts()
+{
+    drawing = new context::SDrawing(this, globals);
+    input = new context::SInput;
+}
+
+void SControl::CleanRessources()
+{
+    SetClosing();
+}
+
+void SControl::CleanUp()
+{
+    if (cleaned)
+        return;
+    SetClosing();
+    PrepareCleanUp();
+    delete idleTimer;
+    idleTimer = nullptr;
+    StopTimer(true);
+    if (style & styleCapture) {
+        if (input && input->state[context::msCaptured])
+            MouseReleaseCapture();
+        if (input)
+            input->Reset();
+    }
+    // tooltipData belongs to the tool-tip part, which deletes it with the
+    // control once tool tips exist; the core never sets it.
+    delete drawing;
+    drawing = nullptr;
+    delete input;
+    input = nullptr;
+    cleaned = true;
+}
+
+void SControl::PrepareCleanUp()
+{
+    if (window)
+        Hide();
+}
+
+void SControl::LoadControls() {}
+
+void SControl::Reparent(int newParent)
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window)
+        return;
+    const bool wasVisible = HasState(stateVisible);
+    Hide();
+    Window target = static_cast<Window>(static_cast<unsigned>(newParent));
+    if (!target)
+        target = DefaultRootWindow(d);
+    parentWindow = target;
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, window, &a);
+    XReparentWindow(d, window, target, a.x, a.y);
+    if (wasVisible)
+        Show();
+}
+
+void SControl::ReparentChildren() {}
+
+void SControl::Inherit(int other)
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window)
+        return;
+    XWindowAttributes a{};
+    bool ok;
+    {
+        // The other window may belong to another client and be gone already.
+        SErrorTrap trap(d);
+        ok = XGetWindowAttributes(d, static_cast<Window>(static_cast<unsigned>(other)), &a) &&
+             !trap.Failed();
+    }
+    if (!ok)
+        return;
+    XSetWindowAttributes attrs{};
+    attrs.event_mask = a.all_event_masks;
+    attrs.do_not_propagate_mask = a.do_not_propagate_mask;
+    attrs.override_redirect = a.override_redirect;
+    attrs.save_under = a.save_under;
+    XChangeWindowAttributes(d, window, CWEventMask | CWDontPropagate | CWOverrideRedirect |
+                            CWSaveUnder, &attrs);
+}
+
+void SControl::SetType(int) {}
+
+void SControl::Enable(bool enable)
+{
+    if (enable)
+        SetState(stateEnabled);
+    else
+        ClearStateBits(stateEnabled);
+    Refresh();
+}
+
+void SControl::EnableChildren(bool) {}
+
+void SControl::Show()
+{
+    if (HasState(stateVisible) || !window)
+        return;
+    if (Display* d = CurrentDisplay())
+        XMapRaised(d, window);
+    SetState(stateVisible);
+    Refresh();
+}
+
+void SControl::Hide()
+{
+    if (HasState(stateVisible) && window)
+        if (Display* d = CurrentDisplay())
+            XUnmapWindow(d, window);
+    ClearStateBits(stateVisible);
+}
+
+void SControl::Reset() {}
+void SControl::Toggle() {}
+
+void SControl::Move(int dx, int dy)
+{
+    const Rectangle r = Rect();
+    SetRect(Rectangle{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+    if (Display* d = CurrentDisplay(); d && window)
+        XMoveWindow(d, window, r.left + dx, r.top + dy);
+}
+
+void SControl::Move(Point& offset)
+{
+    Move(offset.x, offset.y);
+}
+
+void SControl::Move(const Point& offset)
+{
+    Move(offset.x, offset.y);
+}
+
+// Centring needs the monitor rectangles of the display object, which the
+// display part provides; until then the window stays where it is.
+void SControl::Center() {}
+void SControl::Center(Point&) {}
+
+void SControl::Foreground(bool)
+{
+    if (Display* d = CurrentDisplay(); d && window)
+        XRaiseWindow(d, window);
+}
+
+void SControl::Minimized()
+{
+    if (style & styleMenu)
+        CloseMenu();
+}
+
+void SControl::WindowClose() {}
+void SControl::WindowMinimize(bool) {}
+void SControl::WindowMaximize(bool) {}
+void SControl::CloseDialog() {}
+void SControl::ClearState() {}
+
+void SControl::CloseTip()
+{
+    HideTooltip();
+}
+
+void SControl::Focussing(bool focus)
+{
+    if (focus)
+        SetState(stateFocussed);
+    else
+        ClearStateBits(stateFocussed);
+}
+
+void SControl::Focus(bool take)
+{
+    Display* d = CurrentDisplay();
+    if (!d || Closing() || !HasState(stateVisible) || !window)
+        return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (take) {
+        if (focus == window)
+            return;
+        previousFocus = focus;
+        XSetInputFocus(d, window, RevertToNone, CurrentTime);
+    } else if (focus == window) {
+        XSetInputFocus(d, previousFocus, RevertToNone, CurrentTime);
+    }
+}
+
+// The host window is not part of the shared record yet, so there is no host
+// window whose parent could take the focus.
+void SControl::FocusTopParent() {}
+
+void SControl::ActivateOwner()
+{
+    if (parent)
+        parent->Focus(true);
+}
+
+void SControl::Refresh()
+{
+    if (!HasState(stateVisible) || !window)
+        return;
+    Display* d = CurrentDisplay();
+    if (!d)
+        return;
+    const Rectangle r = Rect();
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = d;
+    e.xexpose.window = window;
+    e.xexpose.width = r.right - r.left;
+    e.xexpose.height = r.bottom - r.top;
+    XSendEvent(d, window, False, ExposureMask, &e);
+    XFlush(d);
+}
+
+void SControl::RefreshRectangle(const Rectangle& r)
+{
+    if (!HasState(stateVisible) || !window)
+        return;
+    Display* d = CurrentDisplay();
+    if (!d)
+        return;
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = d;
+    e.xexpose.window = window;
+    e.xexpose.x = r.left;
+    e.xexpose.y = r.top;
+    e.xexpose.width = r.right - r.left;
+    e.xexpose.height = r.bottom - r.top;
+    XSendEvent(d, window, False, ExposureMask, &e);
+}
+
+namespace {
+
+void SendPaintMessage(Window window, Atom (SAtoms::*type), long word1, long word3, long word4)
+{
+    Display* d = CurrentDisplay();
+    if (!d)
+        return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = d;
+    e.xclient.window = window;
+    e.xclient.message_type = SAtoms::Get(d).*type;
+    e.xclient.format = 32;
+    e.xclient.data.l[1] = word1;
+    e.xclient.data.l[3] = word3;
+    e.xclient.data.l[4] = word4;
+    XSendEvent(d, window, False, NoEventMask, &e);
+}
+
+} // namespace
+
+void SControl::RefreshOutlines()
+{
+    if (!HasState(stateVisible) || !window)
+        return;
+    const Rectangle r = Rect();
+    SendPaintMessage(window, &SAtoms::paintOutlines, 0, r.right - r.left, r.bottom - r.top);
+}
+
+void SControl::RefreshRegion(context::SDrawRegion* region)
+{
+    if (!HasState(stateVisible) || !window)
+        return;
+    SLiveControls::AddRegion(this, region);
+    SendPaintMessage(window, &SAtoms::paintRegion,
+                     static_cast<long>(reinterpret_cast<std::uintptr_t>(region)), 0, 0);
+}
+
+void SControl::RefreshArea(unsigned area)
+{
+    if (!HasState(stateVisible) || !window)
+        return;
+    SendPaintMessage(window, &SAtoms::paintArea, static_cast<long>(area), 0, 0);
+}
+
+void SControl::RefreshControls(long) {}
+
+void SControl::Draw(const Rectangle& r)
+{
+    if (!drawing)
+        return;
+    drawing->DrawBackground(r, false);
+    if (style & styleFrame) {
+        const int band = statdata.Colour(20);
+        drawing->SetPen(statdata.FindPen(band));
+        drawing->SetBrush(statdata.FindBrush(band));
+        drawing->FillRect(r.left, r.top, r.right, r.top + 10);
+        drawing->FillRect(r.left, r.top, r.left + 10, r.bottom);
+        drawing->FillRect(r.right - 10, r.top, r.right, r.bottom);
+        drawing->FillRect(r.left, r.bottom - 10, r.right, r.bottom);
+        const int edge = statdata.Colour(10);
+        drawing->SetPen(statdata.FindPen(edge));
+        drawing->DrawRect(r);
+        drawing->SetBrush(statdata.FindBrush(edge));
+        drawing->FillRect(r.left + 1, r.top + 1, r.left + 10, r.top + 10);
+    }
+    DrawOutlines(r);
+}
+
+void SControl::DrawOutlines(const Rectangle& r)
+{
+    if (!drawing || !(style & styleOutlineFrame))
+        return;
+    const bool active = HasState(stateEnabled) && (!parent || parent->Enabled() || activeWithoutParent);
+    drawing->SetPen(statdata.FindPen(GetFrameColour(active, false)));
+    drawing->DrawRect(r);
+}
+
+void SControl::DrawBorder(const Rectangle& r)
+{
+    if (!drawing || !(style & styleDecorated))
+        return;
+    const int colour = statdata.Colour(20);
+    drawing->SetPen(statdata.FindPen(colour));
+    drawing->SetBrush(statdata.FindBrush(colour));
+    drawing->FillRect(r);
+}
+void SControl::DrawRegion(context::SDrawRegion*) {}
+void SControl::DrawArea(unsigned) {}
+void SControl::SetBitmaps(context::SDrawBitmap*, context::SDrawBitmap*) {}
+
+void SControl::MousePosition(int x, int y)
+{
+    if (!input)
+        return;
+    if (x == input->x && y == input->y) {
+        input->dx = input->dy = 0;
+        input->state[context::msMoving] = false;
+        return;
+    }
+    input->dx = x - input->x;
+    input->dy = y - input->y;
+    input->x = x;
+    input->y = y;
+    input->state[context::msMoving] = true;
+    MousePosChanged(input->dx, input->dy);
+}
+
+bool* SControl::MouseState()
+{
+    return input ? input->state : nullptr;
+}
+
+void SControl::MouseStateChanged(bool*, int) {}
+void SControl::MousePosChanged(int, int) {}
+void SControl::MouseTracker(bool) {}
+
+bool SControl::MouseTracking()
+{
+    return input && input->state[context::msTracking];
+}
+
+void SControl::Modifiers(int xstate)
+{
+    if (!input)
+        return;
+    input->state[context::msShift] = (xstate & ShiftMask) != 0;
+    input->state[context::msControl] = (xstate & ControlMask) != 0;
+    input->state[context::msAlt] = (xstate & Mod1Mask) != 0;
+}
+
+void SControl::KeyStateChanged(int, bool, int, int) {}
+
+void SControl::UpdateModifiers(int, bool)
+{
+    if (input)
+        Modifiers(input->keyState);
+}
+
+bool SControl::Key(int, bool)
+{
+    return true;
+}
+
+void SControl::MouseSetCapture()
+{
+    capture.store(this);
+    if (input)
+        input->state[context::msCaptured] = true;
+    Display* d = CurrentDisplay();
+    if (!d || !window)
+        return;
+    if (XGrabPointer(d, window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
+                     CurrentTime) != GrabSuccess) {
+        capture.store(nullptr);
+        if (input)
+            input->state[context::msCaptured] = false;
+    }
+}
+
+void SControl::MouseReleaseCapture()
+{
+    if (input)
+        input->state[context::msCaptured] = false;
+    capture.store(nullptr);
+    if (Display* d = CurrentDisplay())
+        XUngrabPointer(d, CurrentTime);
+}
+
+void SControl::MousePointer(int x, int y)
+{
+    if (Display* d = CurrentDisplay(); d && window)
+        XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+}
+
+void SControl::SetDrawingMode(bool highlight)
+{
+    if (drawing) {
+        drawing->SetBackgroundColour(highlight);
+        drawing->SetForegroundColour(highlight);
+    }
+}
+
+void SControl::SetBackgroundMode(bool b)
+{
+    if (drawing)
+        drawing->SetBackgroundMode(b);
+}
+
+void SControl::SetBackground(int colour, bool highlight)
+{
+    if (drawing)
+        drawing->SetBackground(colour, highlight);
+}
+
+void SControl::SetBackgroundColour(bool highlight)
+{
+    if (drawing)
+        drawing->SetBackgroundColour(highlight);
+}
+
+void SControl::SetBackgroundColour(int colour)
+{
+    if (drawing)
+        drawing->SetBackgroundColour(colour);
+}
+
+int SControl::GetBackgroundColour()
+{
+    return drawing ? drawing->GetBackgroundColour() : 0;
+}
+
+int SControl::GetForegroundColour()
+{
+    return drawing ? drawing->GetForegroundColour() : 0;
+}
+
+void SControl::SetColours(int bg, int bgHighlight, int parentBg, int fg, int fgHighlight,
+                          int text, int textHighlight)
+{
+    if (drawing)
+        drawing->SetColours(bg, bgHighlight, parentBg, fg, fgHighlight, text, textHighlight);
+}
+
+void SControl::SetTextColour(int colour)
+{
+    if (drawing)
+        drawing->SetTextColour(colour, false);
+}
+
+void SControl::SetTitleColour(bool) {}
+
+void SControl::SetTitleText(const char* text)
+{
+    if (Display* d = CurrentDisplay(); d && window)
+        SetTitle(d, window, text ? text : "");
+}
+
+int SControl::GetFrameColour(bool active, bool second)
+{
+    return drawing ? drawing->GetFrameColour(active, second) : 0;
+}
+
+void SControl::SetFrameColour(int active, int second, int inactive)
+{
+    if (drawing)
+        drawing->SetFrameColour(active, second, inactive);
+}
+
+vrel::data::datastring<32>& SControl::GetLabel()
+{
+    return name;
+}
+
+void SControl::SetAlignment(int) {}
+void SControl::SetOffset(Point) {}
+void SControl::SetLabelOffset(Point&) {}
+void SControl::SetTextSize(int) {}
+void SControl::Highlight(bool, int, int, int) {}
+
+namespace {
+int NewId(SGlobals* g)
+{
+    return g ? static_cast<int>(g->NextId()) : 0;
+}
+} // namespace
+
+void SControl::CreateTimer(int period, bool start)
+{
+    StopTimer(true);
+    style |= styleTimer;
+    timerId = NewId(globals);
+    timer = new vrel::threading::STimer(this, static_cast<unsigned>(timerId), 0);
+    if (start)
+        timer->Start(static_cast<unsigned>(period));
+}
+
+void SControl::CreateIdleTimer(int period, bool flag)
+{
+    if (!idleTimer)
+        idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
+}
+
+void SControl::CreateIdleFunction(void (**fn)(void*), void* arg)
+{
+    if (!idleTimer)
+        return;
+    idleTimer->fn = fn;
+    idleTimer->arg = arg;
+    vrel::threading::SIdleRegistry::Instance().Add({arg, fn});
+}
+
+void SControl::DestroyIdleTimer()
+{
+    delete idleTimer;
+    idleTimer = nullptr;
+}
+
+void SControl::DestroyIdleFunction()
+{
+    if (idleTimer)
+        vrel::threading::SIdleRegistry::Instance().Remove({idleTimer->arg, idleTimer->fn});
+}
+
+void SControl::StartTimer(int period)
+{
+    if (timer)
+        timer->Start(static_cast<unsigned>(period));
+}
+
+void SControl::StopTimer(bool destroy)
+{
+    if (!timer)
+        return;
+    timer->Stop();
+    if (destroy) {
+        delete timer;
+        timer = nullptr;
+        timerId = 0;
+    }
+}
+
+vrel::threading::STimer* SControl::AddTimer(int period, bool start)
+{
+    EnableEventHandler(9);
+    AddEventListener(this, 9);
+    auto* t = new vrel::threading::STimer(this, static_cast<unsigned>(NewId(globals)), 0);
+    if (start)
+        t->Start(static_cast<unsigned>(period));
+    return t;
+}
+
+void SControl::TimerProc(int) {}
+void SControl::IdleProc() {}
+void SControl::Run() {}
+void SControl::Stop() {}
+void SControl::ParseEvent(SEvent*) {}
+void SControl::EnableHandlers() {}
+void SControl::MenuProcess(short) {}
+void SControl::ChangeMenu() {}
+void SControl::ShowMenu(const Point&) {}
+void SControl::CloseMenu() {}
+
+// Tool-tip content is built by the tool-tip part; the core has none to set.
+void SControl::SetTooltip(SToolTip*, const char*, int) {}
+void SControl::SetTooltip(SToolTip*, const vrel::data::datastring<32>&, int) {}
+void SControl::SetTooltip(SToolTip*, SToolTipData*, int) {}
+void SControl::ShowTooltip(const Point&) {}
+void SControl::HideTooltip() {}
+
+void SControl::EnableTooltip(bool enable)
+{
+    if (enable)
+        SetState(stateTooltip);
+    else
+        ClearStateBits(stateTooltip);
+}
+
+void SControl::SetSize(int width, int height)
+{
+    const Rectangle r = Rect();
+    SetRect(Rectangle{r.left, r.top, r.left + width, r.top + height});
+    if (Display* d = CurrentDisplay(); d && window)
+        XResizeWindow(d, window, XSize(width), XSize(height));
+}
+
+bool SControl::IsSubcontrol(unsigned other)
+{
+    return other == id;
+}
+
+void SControl::SetRoundShape(bool round)
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window)
+        return;
+    if (!round) {
+        XShapeCombineMask(d, window, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    const Rectangle r = Rect();
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    const int cuts[16][4] = {
+        {0, 0, 5, 1},         {0, 1, 3, 1},         {0, 2, 2, 1},         {0, 3, 1, 2},
+        {w - 5, 0, 5, 1},     {w - 3, 1, 3, 1},     {w - 2, 2, 2, 1},     {w - 1, 3, 1, 2},
+        {0, h - 1, 5, 1},     {0, h - 2, 3, 1},     {0, h - 3, 2, 1},     {0, h - 5, 1, 2},
+        {w - 5, h - 1, 5, 1}, {w - 3, h - 2, 3, 1}, {w - 2, h - 3, 2, 1}, {w - 1, h - 5, 1, 2},
+    };
+    RegionPtr corners(XCreateRegion());
+    for (const auto& c : cuts) {
+        XRectangle xr{static_cast<short>(c[0]), static_cast<short>(c[1]),
+                      static_cast<unsigned short>(c[2]), static_cast<unsigned short>(c[3])};
+        XUnionRectWithRegion(&xr, corners.get(), corners.get());
+    }
+    RegionPtr full(XCreateRegion());
+    XRectangle all{0, 0, static_cast<unsigned short>(std::max(w, 0)),
+                   static_cast<unsigned short>(std::max(h, 0))};
+    XUnionRectWithRegion(&all, full.get(), full.get());
+    RegionPtr shape(XCreateRegion());
+    XSubtractRegion(full.get(), corners.get(), shape.get());
+    XShapeCombineRegion(d, window, ShapeBounding, 0, 0, shape.get(), ShapeSet);
+}
+
+bool SControl::Enabled() const
+{
+    if (!(State() & stateEnabled))
+        return false;
+    return !parent || parent->Enabled() || activeWithoutParent;
+}
+
+void SControl::SetPosition(int x, int y)
+{
+    const Rectangle r = Rect();
+    SetRect(Rectangle{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
+    if (Display* d = CurrentDisplay(); d && window)
+        XMoveWindow(d, window, x, y);
+}
+
+void SControl::GetClient2Screen(int* x, int* y)
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window || !x || !y)
+        return;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), *x, *y, x, y, &child);
+}
+
+void SControl::GetScreen2Client(Point& p)
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window)
+        return;
+    Window child = 0;
+    XTranslateCoordinates(d, DefaultRootWindow(d), window, p.x, p.y, &p.x, &p.y, &child);
+}
+
+int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* sender,
+                        vrel::threading::SMutexID* mutex)
+{
+    event.ticks = clock();
+    event.type = type;
+    event.a = a;
+    event.b = b;
+    event.f = f;
+    event.data = data;
+    event.sender = sender;
+    event.mutex = mutex;
+    SEventHandler* handler = events.GetEventHandler(type);
+    if (!handler)
+        return 0;
+    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
+        SControl* listener = handler->listeners[i];
+        if (mutex)
+            mutex->Lock();
+        listener->ParseEvent(&event);
+        if (mutex)
+            mutex->Unlock();
+    }
+    return 1;
+}
+
+void SControl::SendEvent(SEvent* e)
+{
+    if (!e)
+        return;
+    // Read once: a listener may end the sender's timer, and with it the record.
+    vrel::threading::SMutexID* mutex = e->mutex;
+    SEventHandler* handler = events.GetEventHandler(e->type);
+    if (!handler)
+        return;
+    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
+        SControl* listener = handler->listeners[i];
+        if (mutex)
+            mutex->Lock();
+        listener->ParseEvent(e);
+        if (mutex)
+            mutex->Unlock();
+    }
+}
+
+} // namespace vrel::gui

@@ -1,0 +1,28 @@
+// The notification record a control hands to its listeners.
+#pragma once
+
+#include <ctime>
+
+namespace vrel::threading {
+class SMutexID;
+}
+
+namespace vrel::gui {
+
+class SControl;
+
+// Event types in use: 3 click, 5 value change, 9 timer tick.
+struct SEvent {
+    SEvent() : ticks(clock()) {}
+
+    clock_t ticks;
+    int type = -1;
+    int a = 0;
+    int b = 0;
+    float f = 0.0f;
+    SControl* sender = nullptr;
+    vrel::threading::SMutexID* mutex = nullptr;
+    void* data = nullptr;
+};
+
+} // namespace vrel::gui

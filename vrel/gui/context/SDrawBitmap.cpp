@@ -1,0 +1,51 @@
+#include "vrel/gui/context/SDrawBitmap.h"
+
+#include <X11/xpm.h>
+
+#include "vrel/gui/XConnection.h"
+
+namespace vrel::gui::context {
+
+SDrawBitmap::~SDrawBitmap()
+{
+    Display* display = CurrentDisplay();
+    if (pixmap && display) XFreePixmap(display, pixmap);
+    pixmap = 0;
+}
+
+void SDrawBitmap::Create(void* xpm, int w, int h, bool f)
+{
+    if (pixmap) return;
+    flag = f;
+    width = w;
+    height = h;
+    Display* display = CurrentDisplay();
+    if (!display) return;
+    Window root = XDefaultRootWindow(display);
+    int depth = XDefaultDepth(display, XDefaultScreen(display));
+
+    if (!xpm) {
+        if (w > 0 && h > 0)
+            pixmap = XCreatePixmap(display, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                   static_cast<unsigned>(depth));
+        return;
+    }
+
+    XpmAttributes attributes{};
+    attributes.valuemask = XpmCloseness | XpmReturnInfos;
+    attributes.closeness = 40000;
+    // No shape-mask return: transparency is not used, and a mask pixmap
+    // nobody keeps would never be freed.
+    int result = XpmCreatePixmapFromData(display, root, static_cast<char**>(xpm), &pixmap, nullptr,
+                                         &attributes);
+    if (result == XpmSuccess) {
+        width = static_cast<int>(attributes.width);
+        height = static_cast<int>(attributes.height);
+    } else {
+        width = 1;
+        height = 1;
+    }
+    XpmFreeAttributes(&attributes);
+}
+
+} // namespace vrel::gui::context

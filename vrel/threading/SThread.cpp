@@ -1,0 +1,112 @@
+#include "vrel/threading/SThread.h"
+
+#include <atomic>
+#include <sched.h>
+#include <unistd.h>
+
+namespace vrel::threading {
+
+SThread::SThread(int priorityClass) : priorityClass(priorityClass) {}
+
+SThread::~SThread()
+{
+    Cancel();
+}
+
+int SThread::PriorityFor(int priorityClass, int minimum, int maximum)
+{
+    switch (priorityClass) {
+    case 2:
+        return minimum == maximum ? minimum : minimum + (maximum - minimum) / 2;
+    case 3:
+    case 4:
+        return maximum;
+    default:
+        return minimum;
+    }
+}
+
+bool SThread::Start(Routine r, void* a)
+{
+    if (started) {
+        pthread_cancel(thread);
+        started = false;
+    }
+    routine = r;
+    arg = a;
+    if (!routine || !arg)
+        return false;
+
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0)
+        return false;
+    int policy = 0;
+    int minimum = -1;
+    int maximum = -1;
+    bool ok = pthread_attr_getschedpolicy(&attr, &policy) == 0;
+    if (ok) {
+        minimum = sched_get_priority_min(policy);
+        maximum = sched_get_priority_max(policy);
+        ok = minimum != -1 && maximum != -1;
+    }
+    if (ok) {
+        sched_param param{};
+        param.sched_priority = PriorityFor(priorityClass, minimum, maximum);
+        ok = pthread_attr_setschedpolicy(&attr, SCHED_OTHER) == 0 &&
+             pthread_attr_setschedparam(&attr, &param) == 0 &&
+             pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
+             pthread_create(&thread, &attr, routine, arg) == 0;
+    }
+    pthread_attr_destroy(&attr);
+    if (!ok)
+        return false;
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    started = true;
+    std::atomic_ref<bool>(waiting).store(false, std::memory_order_relaxed);
+    return true;
+}
+
+void SThread::Cancel()
+{
+    if (started)
+        pthread_cancel(thread);
+    started = false;
+}
+
+void SThread::Detach()
+{
+    if (started)
+        pthread_detach(thread);
+}
+
+void SThread::Release()
+{
+    started = false;
+}
+
+void SThread::Sleep(int ms)
+{
+    usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
+void SThread::Wait(int ms)
+{
+    std::atomic_ref<bool> flag(waiting);
+    flag.store(true, std::memory_order_relaxed);
+    while (flag.load(std::memory_order_relaxed))
+        Sleep(ms);
+}
+
+void SThread::Resume()
+{
+    std::atomic_ref<bool>(waiting).store(false, std::memory_order_relaxed);
+}
+
+void SThread::Finalize() {}
+
+void ThreadSleep(int ms)
+{
+    SThread::Sleep(ms);
+}
+
+} // namespace vrel::threading

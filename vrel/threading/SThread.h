@@ -1,0 +1,47 @@
+// A POSIX thread wrapper with the toolkit's priority classes.
+#pragma once
+
+#include <pthread.h>
+
+namespace vrel::threading {
+
+class SThread {
+public:
+    using Routine = void* (*)(void*);
+
+    // Priority class 0 to 4: 2 is the middle of the policy's range, 3 and 4
+    // its maximum, anything else its minimum.
+    explicit SThread(int priorityClass = 0);
+    ~SThread();
+    SThread(const SThread&) = delete;
+    SThread& operator=(const SThread&) = delete;
+
+    // Starts a detached thread; a null routine or argument starts nothing.
+    // Returns whether a thread was created.
+    bool Start(Routine routine, void* arg);
+    // Cancels a started thread (deferred: it stops at its next sleep).
+    void Cancel();
+    void Detach();
+    // The routine has ended, or is about to end, by itself: forget the thread
+    // without cancelling it, since its id may already be reused.
+    void Release();
+    static void Sleep(int ms);
+    // Sleeps in steps of ms until another thread calls Resume.
+    void Wait(int ms);
+    void Resume();
+    void Finalize();
+
+    // The priority the thread was created with (for the test of the classes).
+    static int PriorityFor(int priorityClass, int minimum, int maximum);
+
+    Routine routine = nullptr;
+    void* arg = nullptr;
+    bool waiting = false;
+    int priorityClass = 0;
+    bool started = false;
+    pthread_t thread{};
+};
+
+void ThreadSleep(int ms);
+
+} // namespace vrel::threading

@@ -1,0 +1,20 @@
+#include "vrel/threading/STimerIdle.h"
+
+#include "vrel/threading/SIdleRegistry.h"
+
+namespace vrel::threading {
+
+STimerIdle::STimerIdle(vrel::gui::SControl* control, int id, int period, bool flag)
+    : control(control), id(id), period(period), flag(flag)
+{
+    SIdleRegistry::Instance().StartThread(period);
+}
+
+STimerIdle::~STimerIdle()
+{
+    SIdleRegistry& registry = SIdleRegistry::Instance();
+    registry.Remove({arg, fn});
+    registry.StopIfEmpty();
+}
+
+} // namespace vrel::threading
