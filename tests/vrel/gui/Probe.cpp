@@ -36,6 +36,7 @@ void Probe::DrawArea(unsigned area)
 void Probe::DrawOutlines(const Rectangle& r)
 {
     outlines.push_back(r);
+    SWindow::DrawOutlines(r);
 }
 
 void Probe::CloseDialog()

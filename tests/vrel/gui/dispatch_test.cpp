@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 
+#include <ostream>
 #include <string>
 
 #include "Fixture.h"
@@ -50,6 +51,11 @@ struct DoubleCase {
     Time gap;
     int expectedCode;
 };
+
+void PrintTo(const DoubleCase& c, std::ostream* os)
+{
+    *os << c.firstButton << " then " << c.secondButton << " after " << c.gap << " ms";
+}
 
 class DoubleClickTest : public ToolkitTest, public ::testing::WithParamInterface<DoubleCase> {};
 

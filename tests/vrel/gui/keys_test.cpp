@@ -4,6 +4,7 @@
 #include <X11/keysym.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "Fixture.h"
@@ -19,6 +20,11 @@ struct KeyCase {
     int code;
     int kind;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyTest : public ToolkitTest, public ::testing::WithParamInterface<KeyCase> {
 protected:

@@ -1,5 +1,10 @@
 // Repaint requests travel as X events and are painted when they come back.
+#include <gtest/gtest.h>
+
+#include <X11/Xutil.h>
+
 #include "Fixture.h"
+#include "editor/SStaticData.h"
 
 using namespace pwtest;
 using namespace vrel::gui;
@@ -115,4 +120,33 @@ TEST_F(ToolkitTest, NotificationsReachListenersInOrder)
     a->RemoveEventListener(l, 3);
     a->SendEvent(3, 1, 1, 0, nullptr, a, nullptr);
     EXPECT_EQ(l->received.size(), 1u);
+}
+
+TEST_F(ToolkitTest, BasePaintingDrawsFrameAndOutline)
+{
+    statdata.AddColours();
+    Probe* framed = Child(120, 0, 100, 60, 40, styleFrame | styleOutlineFrame);
+    framed->SetBackground(statdata.Colour(19), false);
+    Probe* outlined = Child(121, 100, 100, 30, 20, styleOutlineFrame);
+    outlined->SetBackground(statdata.Colour(0), false);
+    host.Pump();
+    ASSERT_GE(framed->draws, 1);
+
+    auto pixel = [&](Window w, int x, int y) {
+        XImage* image = XGetImage(host.display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        const unsigned long p = image ? XGetPixel(image, 0, 0) : ~0UL;
+        if (image)
+            XDestroyImage(image);
+        return static_cast<int>(p);
+    };
+    const int c10 = statdata.Colour(10);
+    const int c20 = statdata.Colour(20);
+    EXPECT_EQ(pixel(framed->window, 30, 20), statdata.Colour(19)) << "background";
+    EXPECT_EQ(pixel(framed->window, 30, 5), c20) << "top band";
+    EXPECT_EQ(pixel(framed->window, 55, 20), c20) << "right band";
+    EXPECT_EQ(pixel(framed->window, 5, 5), c10) << "corner square";
+    // The outline runs on the last row and column inside the rectangle;
+    // the frame colour of an enabled control is the active one.
+    EXPECT_EQ(pixel(outlined->window, 29, 10), outlined->GetFrameColour(true, false));
+    EXPECT_EQ(pixel(outlined->window, 15, 10), statdata.Colour(0));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <cstdio>
@@ -234,6 +235,8 @@ TEST_F(ToolkitTest, RoundShape)
 
 TEST_F(ToolkitTest, PropertiesAndHintsOfWindowKinds)
 {
+    // A window manager that knows the Motif hints has created their atom.
+    const Atom motif = XInternAtom(host.display, "_MOTIF_WM_HINTS", False);
     Probe popup(&globals, nullptr, 95, "Popup Title", stylePopup | styleInRoot, 0, 0, 50, 40, 0,
                 false);
     host.Pump();
@@ -257,6 +260,21 @@ TEST_F(ToolkitTest, PropertiesAndHintsOfWindowKinds)
     XGetWindowAttributes(host.display, popup.window, &attrs);
     EXPECT_TRUE(attrs.override_redirect);
     EXPECT_EQ(attrs.your_event_mask, 0x228000);
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(host.display, popup.window, motif, 0, 8, False, AnyPropertyType,
+                                 &type, &format, &items, &after, &data),
+              Success);
+    ASSERT_EQ(items, 4u);
+    const long* hintsData = reinterpret_cast<long*>(data);
+    EXPECT_EQ(type, motif);
+    EXPECT_EQ(hintsData[0], 2);
+    EXPECT_EQ(hintsData[2], 0);
+    XFree(data);
 
     XGetWindowAttributes(host.display, a->window, &attrs);
     EXPECT_EQ(attrs.your_event_mask, 0x163a07f);
@@ -339,4 +357,55 @@ TEST_F(ToolkitTest, ErrorTrapKeepsHandlerInstalledMeanwhile)
         XSetErrorHandler(&OtherHandler);
     }
     EXPECT_EQ(XSetErrorHandler(original), &OtherHandler);
+}
+
+TEST_F(ToolkitTest, FocusLossDropsCaptureOfPopupsOnly)
+{
+    Probe* popup = Child(110, 0, 0, 30, 30, stylePopup | styleCapture | styleFullInput);
+    Probe* plain = Child(111, 40, 0, 30, 30, styleCapture);
+    host.Pump();
+    for (Probe* c : {popup, plain}) {
+        Dispatch(ButtonEvent(ButtonPress, c->window, 1, 100));
+        ASSERT_EQ(capture.load(), c);
+        c->Clear();
+        XEvent e{};
+        e.xfocus.type = FocusIn;
+        e.xfocus.window = c->window;
+        Dispatch(e);
+        EXPECT_TRUE(c->HasState(stateFocussed));
+        e.xfocus.type = FocusOut;
+        Dispatch(e);
+        EXPECT_FALSE(c->HasState(stateFocussed));
+        if (c == popup) {
+            EXPECT_EQ(capture.load(), nullptr);
+            EXPECT_EQ(c->Codes(), std::vector<int>{context::msCaptured});
+        } else {
+            EXPECT_EQ(capture.load(), c);
+            EXPECT_TRUE(c->mouse.empty());
+            c->MouseReleaseCapture();
+        }
+    }
+}
+
+TEST_F(ToolkitTest, MinimizeAsksWindowManagerForState)
+{
+    // With no window manager running, the test host takes its place.
+    Window root = DefaultRootWindow(host.display);
+    XSelectInput(host.display, root, SubstructureRedirectMask);
+    // The atom exists once a window manager (here: the test) knows it.
+    const Atom changeState = XInternAtom(host.display, "WM_CHANGE_STATE", False);
+    XSync(host.display, False);
+    Probe popup(&globals, nullptr, 112, "popup", stylePopup | styleInRoot, 0, 0, 20, 20, 0,
+                false);
+    std::vector<long> states;
+    for (bool normal : {true, false}) {
+        popup.WindowMinimize(normal);
+        XSync(host.display, False);
+        XEvent e;
+        while (XCheckTypedWindowEvent(host.display, popup.window, ClientMessage, &e))
+            if (e.xclient.message_type == changeState)
+                states.push_back(e.xclient.data.l[0]);
+    }
+    XSelectInput(host.display, root, NoEventMask);
+    EXPECT_EQ(states, (std::vector<long>{NormalState, IconicState}));
 }
