@@ -6,7 +6,20 @@ using vrel::gui::context::SDrawBrush;
 using vrel::gui::context::SDrawFont;
 using vrel::gui::context::SDrawPen;
 
-SStaticData statdata;
+namespace {
+
+// Holds statdata without a destructor of its own (see the header).
+union StaticDataStorage {
+    constexpr StaticDataStorage() : data() {}
+    ~StaticDataStorage() {}
+    SStaticData data;
+};
+
+constinit StaticDataStorage storage;
+
+} // namespace
+
+constinit SStaticData& statdata = storage.data;
 
 void SStaticData::AddColours()
 {

@@ -7,7 +7,7 @@ class SStaticData {
 public:
     static constexpr int ColourCapacity = 29;
 
-    SStaticData() = default;
+    constexpr SStaticData() = default;
     SStaticData(const SStaticData&) = delete;
     SStaticData& operator=(const SStaticData&) = delete;
 
@@ -24,7 +24,8 @@ public:
     vrel::gui::context::SDrawBrush* FindBrush(int pixel);
     vrel::gui::context::SDrawFont* FindFont(int size, bool bold, bool italic);
 
-    // Unload order: fonts, then brushes, then pens.
+    // Deletes the fonts, then the brushes, then the pens, and releases the
+    // lists' arrays; the unload order.
     void FreeResources();
 
     vrel::gui::context::SPenListOwned pens;
@@ -34,7 +35,14 @@ public:
     int colours[ColourCapacity] = {};
 };
 
-// The one instance of the process. Its constructor makes no X request; the
+static_assert(sizeof(SStaticData::colours) == SStaticData::ColourCapacity * sizeof(int),
+              "the colour table holds exactly 29 pixels");
+
+// The one instance of the process. It is constant-initialised, so it exists
+// before any load-time code runs, and it is never destroyed implicitly: the
 // start-up fills the colour table once the display connection and the system
-// facts exist, and frees the resources before the connection closes.
-extern SStaticData statdata;
+// facts exist and calls FreeResources before the connection closes, in the
+// one order it controls rather than whatever order other units' static
+// destructors happen to run in.
+extern SStaticData& statdata;
+

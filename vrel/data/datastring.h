@@ -136,11 +136,14 @@ public:
             C* grown = static_cast<C*>(std::malloc(size));
             if (!grown) return;
             std::memcpy(grown, data, used);
+            // The added text may be this string's own: copy it before the old buffer goes.
+            std::memcpy(grown + used - 1, text, len);
             std::free(data);
             data = grown;
             capacity = size;
+        } else {
+            std::memmove(data + used - 1, text, len);
         }
-        std::memcpy(data + used - 1, text, len);
         used = need;
         data[used - 1] = 0;
     }

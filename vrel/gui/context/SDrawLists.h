@@ -12,7 +12,7 @@ namespace vrel::gui::context {
 template <typename T>
 class SDrawList {
 public:
-    SDrawList() = default;
+    constexpr SDrawList() = default;
     virtual ~SDrawList() = default;
     SDrawList(const SDrawList&) = delete;
     SDrawList& operator=(const SDrawList&) = delete;
@@ -20,19 +20,19 @@ public:
     std::vector<T*> items;
 };
 
-// Deletes every entry, first to last, then the array.
 template <typename T>
 class SDrawListOwned : public SDrawList<T> {
 public:
     ~SDrawListOwned() override { Clear(); }
 
+    // Deletes every entry, first to last, then releases the array.
     void Clear()
     {
         for (T*& item : this->items) {
             delete item;
             item = nullptr;
         }
-        this->items.clear();
+        std::vector<T*>().swap(this->items);
     }
 };
 

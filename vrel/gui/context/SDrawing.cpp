@@ -328,9 +328,9 @@ void SDrawing::DrawLabelRect(Text const& text, Rectangle const& rect, int pixel,
     DrawLabelRect(TextOf(text), rect, pixel, offset);
 }
 
-// Renders the text into a one-bit scratch pixmap, reads it back and plots its
-// set pixels turned by the angle (degrees, counter-clockwise) around the
-// centre of the aligned text box.
+// Renders the text into a one-bit scratch pixmap, reads it back and plots it
+// turned by the angle (degrees, counter-clockwise) around the centre of the
+// turned text's box, aligned in the rectangle by the DrawLabel bits.
 void SDrawing::DrawRotatedText(char const* text, Rectangle rect, int angle, int align,
                                Point const& offset)
 {
@@ -373,14 +373,21 @@ void SDrawing::DrawRotatedText(char const* text, Rectangle rect, int angle, int 
                 : (align & alignBottom) ? rect.bottom - bh / 2
                                         : (rect.top + rect.bottom) / 2.0;
 
+    // Each target pixel of the turned box samples the text image, so the
+    // turned glyphs have no holes.
     std::vector<XPoint> points;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!XGetPixel(image.image, x, y)) continue;
-            double dx = x + 0.5 - w / 2.0;
-            double dy = y + 0.5 - h / 2.0;
-            points.push_back({static_cast<short>(std::floor(cx + dx * c + dy * s)),
-                              static_cast<short>(std::floor(cy - dx * s + dy * c))});
+    int left = static_cast<int>(std::floor(cx - bw / 2)) - 1;
+    int top = static_cast<int>(std::floor(cy - bh / 2)) - 1;
+    int right = static_cast<int>(std::ceil(cx + bw / 2)) + 1;
+    int bottom = static_cast<int>(std::ceil(cy + bh / 2)) + 1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            double dx = x + 0.5 - cx;
+            double dy = y + 0.5 - cy;
+            int sx = static_cast<int>(std::floor(dx * c - dy * s + w / 2.0));
+            int sy = static_cast<int>(std::floor(dx * s + dy * c + h / 2.0));
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h || !XGetPixel(image.image, sx, sy)) continue;
+            points.push_back({static_cast<short>(x), static_cast<short>(y)});
         }
     if (!points.empty())
         XDrawPoints(t.display, t.drawable, t.gc, points.data(), static_cast<int>(points.size()),

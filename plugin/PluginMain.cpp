@@ -1,0 +1,42 @@
+#include "plugin/PluginMain.h"
+
+#include "plugin/VSTPlugin.h"
+#include "vrel/data/datastring.h"
+#include "vrel/gui/SInfo.h"
+#include "vrel/system/SSystemData.h"
+
+AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystemData& system)
+{
+    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+
+    int error = kLoadOk;
+    VSTPlugin* plugin = nullptr;
+    if (!system.Qualifies(false, false))
+        error = kLoadSystemNotSupported;
+    else
+        plugin = new VSTPlugin(audioMaster, error);
+
+    if (plugin && error == kLoadOk) return plugin->getAeffect();
+    if (error == kLoadRefuseQuietly) {
+        delete plugin;
+        return nullptr;
+    }
+
+    vrel::data::datastring<32> message;
+    message.Append("Failed to load plugin\n(Reason: ");
+    if (error == kLoadSystemNotSupported) {
+        message.Append("System not supported\nPlease check the requirements");
+    } else if (error == kLoadHostNotSupported) {
+        message.Append("Host not supported (");
+        message.Append(plugin ? plugin->PluginHostName() : "");
+        message.Append(")");
+    } else {
+        message.Append("Internal Error\nPlease report to \n");
+        message.Append(kSupportContact);
+    }
+    message.Append(")");
+    vrel::gui::SInfo(message.c_str(), "Pulsewalk");
+    delete plugin;
+    return nullptr;
+}

@@ -1,0 +1,132 @@
+#include "plugin/SPlugin.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "editor/SGlobals.h"
+#include "editor/SPluginEditor.h"
+#include "vrel/gui/XConnection.h"
+
+namespace {
+
+constexpr const char* kHostNames[] = {
+    "(unknown)", "Sonar",    "Energy XT",       "Project 5",       "FL Studio",
+    "Cantabile", "SaviHost", "Melodyne",        "Cubase/Nuendo",   "Cubase4/Nuendo4",
+    "Samplitude", "Tracktion", "Phrazor",       "Usine",
+};
+
+constexpr const char* kCanDo[] = {
+    "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
+    "receiveVstTimeInfo",
+};
+
+} // namespace
+
+SPlugin::SPlugin(audioMasterCallback audioMaster, int& error)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+{
+    globals = new SGlobals;
+    editor = new SPluginEditor(this, globals, error);
+    setEditor(editor);
+    setUniqueID(FourCharCode('P', 'W', 'L', 'K'));
+    setNumInputs(2);
+    setNumOutputs(2);
+    canMono();
+    canProcessReplacing();
+    programsAreChunks();
+    isSynth();
+}
+
+SPlugin::~SPlugin()
+{
+    // The editor and its controls use the record until they are gone.
+    delete editor;
+    editor = nullptr;
+    setEditor(nullptr);
+    delete globals;
+    globals = nullptr;
+}
+
+intptr SPlugin::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt)
+{
+    switch (opcode) {
+    case effEditGetRect:
+        if (!ptr) return 0;
+        *static_cast<ERect**>(ptr) = &editorRect;
+        return reinterpret_cast<intptr>(&editorRect);
+    case effEditOpen: {
+        if (!ptr || !editor) return 0;
+        // The first editor opened with a host connection fixes it for the process.
+        Display* none = nullptr;
+        if (value) vrel::gui::dp.compare_exchange_strong(none, reinterpret_cast<Display*>(value));
+        editor->open(ptr);
+        return 1;
+    }
+    case effEditClose:
+        if (editor) editor->close();
+        return 1;
+    case effEditIdle:
+        // The editor refreshes itself on the toolkit's idle thread.
+        return 0;
+    default:
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
+}
+
+void SPlugin::setSampleRate(float rate)
+{
+    sampleRate = rate;
+}
+
+void SPlugin::setBlockSize(int32 size)
+{
+    blockSize = size;
+}
+
+void SPlugin::suspend()
+{
+    std::atomic_ref<bool>(suspended).store(true, std::memory_order_relaxed);
+}
+
+void SPlugin::resume()
+{
+    wantEvents(1);
+    std::atomic_ref<bool>(suspended).store(false, std::memory_order_relaxed);
+}
+
+bool SPlugin::getEffectName(char* text)
+{
+    CopyHostText(text, kProductName, kEffectNameSize);
+    return true;
+}
+
+bool SPlugin::getVendorString(char* text)
+{
+    CopyHostText(text, kVendorName, kVendorTextSize);
+    return true;
+}
+
+bool SPlugin::getProductString(char* text)
+{
+    CopyHostText(text, kProductName, kProductTextSize);
+    return true;
+}
+
+int32 SPlugin::canDo(char* text)
+{
+    if (!text) return -1;
+    for (const char* name : kCanDo)
+        if (std::strcmp(text, name) == 0) return 1;
+    return -1;
+}
+
+const char* SPlugin::HostName(int hostKind)
+{
+    constexpr int count = static_cast<int>(sizeof kHostNames / sizeof kHostNames[0]);
+    return hostKind >= 0 && hostKind < count ? kHostNames[hostKind] : kHostNames[0];
+}
+
+const char* SPlugin::PluginHostName() const
+{
+    return editor ? HostName(editor->hostKind) : "";
+}

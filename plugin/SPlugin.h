@@ -1,0 +1,54 @@
+// Host adapter between the VST layer and the sequencer: identity, editor requests, suspension.
+#pragma once
+
+#include <atomic>
+
+#include "vrel/threading/SMutex.h"
+#include "vst/AudioEffectX.h"
+
+class SGlobals;
+class SPluginEditor;
+
+class SPlugin : public AudioEffectX {
+public:
+    static constexpr int32 kNumPrograms = 128;
+    static constexpr int32 kNumParams = 29;
+    static constexpr int32 kVendorVersion = 102;
+    static constexpr int kEditorWidth = 450;
+    static constexpr int kEditorHeight = 192;
+    static constexpr const char* kProductName = "Pulsewalk";
+    static constexpr const char* kVendorName = "Vrel Audio Works";
+
+    // error: set to 3 when the editor refuses the host; otherwise untouched.
+    SPlugin(audioMasterCallback audioMaster, int& error);
+    ~SPlugin() override;
+
+    intptr dispatcher(int32 opcode, int32 index, intptr value, void* ptr, float opt) override;
+
+    void open() override {}
+    void close() override {}
+    void setSampleRate(float rate) override;
+    void setBlockSize(int32 size) override;
+    void suspend() override;
+    void resume() override;
+    bool getInputProperties(int32, VstPinProperties*) override { return false; }
+    bool getOutputProperties(int32, VstPinProperties*) override { return false; }
+    bool getEffectName(char* text) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32 getVendorVersion() override { return kVendorVersion; }
+    int32 canDo(char* text) override;
+
+    // The display name of the host kind the editor recognised; "" without an editor.
+    const char* PluginHostName() const;
+    static const char* HostName(int hostKind);
+
+    bool IsSuspended() const { return std::atomic_ref<const bool>(suspended).load(std::memory_order_relaxed); }
+
+    bool editorClosed = true;
+    bool suspended = true;
+    SPluginEditor* editor = nullptr;
+    ERect editorRect{0, 0, kEditorHeight, kEditorWidth};
+    SGlobals* globals = nullptr;
+    vrel::threading::SMutexOS pluginLock;
+};

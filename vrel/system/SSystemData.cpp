@@ -1,0 +1,37 @@
+#include "vrel/system/SSystemData.h"
+
+namespace vrel::system {
+
+SSystemData::~SSystemData()
+{
+    // The display object is released here once the monitor scan creates one.
+}
+
+void SSystemData::getOSInfos()
+{
+    if (os.QueryFeatures()) osOk = os.kernelOk;
+}
+
+void SSystemData::getCPUInfos()
+{
+    cpu.QueryRegistry();
+    hasMMX = (cpu.flags & SProcessorData::kMMX) != 0;
+    hasSSE = (cpu.flags & SProcessorData::kSSE) != 0;
+    hasSSE2 = (cpu.flags & SProcessorData::kSSE2) != 0;
+    has3DNow = (cpu.flags & SProcessorData::k3DNow) != 0;
+}
+
+void SSystemData::getDisplayInfos()
+{
+    if (display) return;
+    // The monitor scan lands with the display object; until then `display` stays null.
+}
+
+bool SSystemData::Qualifies(bool needSSE, bool needSSE2) const
+{
+    if (needSSE2) return osOk && hasMMX && hasSSE && hasSSE2;
+    if (needSSE) return osOk && hasMMX && hasSSE;
+    return osOk && hasMMX;
+}
+
+} // namespace vrel::system

@@ -1,0 +1,39 @@
+// The process-wide machine facts and the minimum-requirement test.
+#pragma once
+
+#include "vrel/system/SOperatingSystemData.h"
+#include "vrel/system/SProcessorData.h"
+
+namespace vrel::gui {
+class SDisplay;
+}
+
+namespace vrel::system {
+
+class SSystemData {
+public:
+    SSystemData() = default;
+    ~SSystemData();
+    SSystemData(const SSystemData&) = delete;
+    SSystemData& operator=(const SSystemData&) = delete;
+
+    void getOSInfos();
+    void getCPUInfos();
+    // Builds the monitor geometry once; nothing builds it yet.
+    void getDisplayInfos();
+    bool Qualifies(bool needSSE, bool needSSE2) const;
+
+    vrel::gui::SDisplay* display = nullptr;
+    bool hasSSE = false;
+    bool hasSSE2 = false;
+    bool hasMMX = false;
+    bool has3DNow = false;
+    bool osOk = false;
+    SOperatingSystemData os;
+    SProcessorData cpu;
+};
+
+// The plug-in's instance, built and probed at load time (plugin/Startup.cpp).
+extern SSystemData sd;
+
+} // namespace vrel::system
