@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -26,6 +27,28 @@ TEST_F(ToolkitTest, HostFindsEventProcBothWays)
 #endif
     // Every plug-in window carries it.
     EXPECT_EQ(host.ReadEventProc(a->window), host.proc);
+}
+
+TEST_F(ToolkitTest, FirstChildCarriesEventProcBeforeAnythingIsMapped)
+{
+    // Hosts of the other kind read the first child once, right after the
+    // editor opened, before mapping or pumping anything.
+    Window frame = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 100,
+                                       100, 0, 0, 0);
+    auto editor = std::make_unique<Probe>(&globals, nullptr, 2, "editor", 0, 0, 0, 50, 50,
+                                          static_cast<int>(frame), false);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(host.display, frame, &root, &parent, &children, &count));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(children[0], editor->window);
+    XFree(children);
+    EXPECT_EQ(host.ReadEventProc(editor->window), host.proc);
+    // The editor closes before the host destroys its window.
+    editor.reset();
+    XDestroyWindow(host.display, frame);
 }
 
 TEST_F(ToolkitTest, RealClickReachesControl)
