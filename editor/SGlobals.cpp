@@ -1,8 +1,8 @@
 #include "editor/SGlobals.h"
 
-#include "vrel/threading/SThread.h"
-
 #include <x86intrin.h>
+
+#include "vrel/threading/SThread.h"
 
 SGlobals::SGlobals()
 {

@@ -16,14 +16,6 @@ struct SAtoms {
     Atom menuLeft;
     Atom wmProtocols;
     Atom wmDeleteWindow;
-    // Window-manager hints: looked up only if they exist, None otherwise.
-    Atom motifWmHints;
-    Atom winHints;
-    Atom kwmWinDecoration;
-    Atom netWmWindowType;
-    Atom kdeNetWmWindowTypeOverride;
-    Atom netWmWindowTypeNormal;
-    Atom wmChangeState;
 
     // The atoms of this display; interns them on the first call for it.
     static const SAtoms& Get(Display* display);

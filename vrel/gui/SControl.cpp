@@ -77,24 +77,37 @@ void SetTitle(Display* d, Window w, const char* text)
     }
 }
 
-void RequestNoDecorations(Display* d, Window w, const SAtoms& atoms)
+// The hints go only to window managers that know them: each atom is looked
+// up only if it exists, at every creation, since a window manager may have
+// started since the last one.
+void RequestNoDecorations(Display* d, Window w)
 {
-    if (atoms.motifWmHints) {
+    char* names[] = {
+        const_cast<char*>("_MOTIF_WM_HINTS"),
+        const_cast<char*>("_WIN_HINTS"),
+        const_cast<char*>("KWM_WIN_DECORATION"),
+        const_cast<char*>("_NET_WM_WINDOW_TYPE"),
+        const_cast<char*>("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
+        const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"),
+    };
+    Atom atoms[6] = {};
+    XInternAtoms(d, names, 6, True, atoms);
+    const auto [motif, win, kwm, type, typeOverride, typeNormal] = atoms;
+    if (motif) {
         const long hints[4] = {2, 0, 0, 0};
-        ChangeProperty32(d, w, atoms.motifWmHints, atoms.motifWmHints, hints, 4);
+        ChangeProperty32(d, w, motif, motif, hints, 4);
     }
-    if (atoms.winHints) {
+    if (win) {
         const long hints[1] = {0};
-        ChangeProperty32(d, w, atoms.winHints, atoms.winHints, hints, 1);
+        ChangeProperty32(d, w, win, win, hints, 1);
     }
-    if (atoms.kwmWinDecoration) {
+    if (kwm) {
         const long hints[1] = {2};
-        ChangeProperty32(d, w, atoms.kwmWinDecoration, atoms.kwmWinDecoration, hints, 1);
+        ChangeProperty32(d, w, kwm, kwm, hints, 1);
     }
-    if (atoms.netWmWindowType) {
-        const long types[2] = {static_cast<long>(atoms.kdeNetWmWindowTypeOverride),
-                               static_cast<long>(atoms.netWmWindowTypeNormal)};
-        ChangeProperty32(d, w, atoms.netWmWindowType, XA_ATOM, types, 2);
+    if (type) {
+        const long types[2] = {static_cast<long>(typeOverride), static_cast<long>(typeNormal)};
+        ChangeProperty32(d, w, type, XA_ATOM, types, 2);
     }
 }
 
@@ -249,7 +262,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         }
     }
     if (!decorated)
-        RequestNoDecorations(d, window, atoms);
+        RequestNoDecorations(d, window);
 
     // Written as hosts and older tools expect; the dispatcher itself trusts
     // only its own table of live controls.

@@ -401,14 +401,12 @@ int SControl::eventProc(XEvent* ev)
             CursorSet(c);
         return 0;
     case FocusOut:
-        if (c->style & stylePopup) {
-            if (c->input->state[msCaptured]) {
-                c->MouseReleaseCapture();
-                c->MouseStateChanged(c->input->state, msCaptured);
-            }
-            if (c->style & styleMenu)
-                c->CloseMenu();
+        if ((c->style & stylePopup) && c->input->state[msCaptured]) {
+            c->MouseReleaseCapture();
+            c->MouseStateChanged(c->input->state, msCaptured);
         }
+        if (c->style & styleMenu)
+            c->CloseMenu();
         c->Focussing(false);
         return 0;
     case Expose:

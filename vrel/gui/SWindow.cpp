@@ -1,10 +1,10 @@
 #include "vrel/gui/SWindow.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <X11/Xutil.h>
 
-#include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/XConnection.h"
 
@@ -63,12 +63,21 @@ void SWindow::WindowClose()
     Stop();
 }
 
+namespace {
+// "WM_CHANGE_STATE", looked up on first use (only if it exists) and kept.
+std::atomic<Atom> wm_change{0};
+} // namespace
+
 void SWindow::WindowMinimize(bool b)
 {
     Display* d = CurrentDisplay();
     if (!d)
         return;
-    const Atom changeState = SAtoms::Get(d).wmChangeState;
+    Atom changeState = wm_change.load(std::memory_order_relaxed);
+    if (!changeState) {
+        changeState = XInternAtom(d, "WM_CHANGE_STATE", True);
+        wm_change.store(changeState, std::memory_order_relaxed);
+    }
     if (!changeState)
         return;
     XEvent e{};

@@ -1,0 +1,105 @@
+#include "TestHost.h"
+
+#include <X11/extensions/XTest.h>
+
+#include "vrel/gui/XConnection.h"
+
+namespace pwtest {
+
+TestHost::TestHost()
+{
+    XInitThreads();
+    display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    // The host hands its connection to the plug-in, as at editor open.
+    vrel::gui::dp.store(display);
+    top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
+    XSelectInput(display, top, SubstructureNotifyMask | StructureNotifyMask);
+    XMapWindow(display, top);
+    XSync(display, False);
+}
+
+TestHost::~TestHost()
+{
+    if (!display)
+        return;
+    XDestroyWindow(display, top);
+    XSync(display, False);
+    vrel::gui::dp.store(nullptr);
+    XCloseDisplay(display);
+}
+
+EventProc TestHost::ReadEventProc(Window w)
+{
+    Atom atom = XInternAtom(display, "_XEventProc", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    rawProc = 0;
+    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) != Success)
+        return nullptr;
+    EventProc result = nullptr;
+    if (data && format == 32 && items == 1) {
+        rawProc = *reinterpret_cast<long*>(data);
+        result = reinterpret_cast<EventProc>(rawProc);
+    }
+    if (data)
+        XFree(data);
+    return result;
+}
+
+EventProc TestHost::ProcFromFirstChild()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, top, &root, &parent, &children, &count))
+        return nullptr;
+    EventProc result = count > 0 ? ReadEventProc(children[0]) : nullptr;
+    if (children)
+        XFree(children);
+    return result;
+}
+
+void TestHost::Pump()
+{
+    for (;;) {
+        XSync(display, False);
+        if (!XPending(display))
+            return;
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == ReparentNotify && e.xreparent.parent == top)
+                if (EventProc p = ReadEventProc(e.xreparent.window))
+                    proc = p;
+            if (proc) {
+                proc(&e);
+                ++dispatched;
+            }
+        }
+    }
+}
+
+void TestHost::MoveTo(Window w, int x, int y)
+{
+    Window child = 0;
+    int rx = 0;
+    int ry = 0;
+    XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, CurrentTime);
+    Pump();
+}
+
+void TestHost::Button(unsigned button, bool press)
+{
+    XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
+    Pump();
+}
+
+} // namespace pwtest

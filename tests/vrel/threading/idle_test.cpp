@@ -1,0 +1,160 @@
+// The idle registry and its thread: rounds, slots, start and stop.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "editor/SGlobals.h"
+#include "vrel/gui/SControl.h"
+#include "vrel/threading/SIdleRegistry.h"
+#include "vrel/threading/STimerIdle.h"
+
+using namespace std::chrono_literals;
+using vrel::gui::SControl;
+using vrel::threading::SIdleRegistry;
+
+namespace {
+
+std::atomic<int> calls{0};
+std::atomic<int> inside{0};
+std::atomic<bool> overlapped{false};
+
+void Count(void*)
+{
+    calls.fetch_add(1);
+}
+
+void Slow(void* arg)
+{
+    inside.fetch_add(1);
+    std::this_thread::sleep_for(30ms);
+    if (static_cast<std::atomic<bool>*>(arg)->load())
+        overlapped.store(true);
+    inside.fetch_sub(1);
+}
+
+template <typename F>
+bool WaitFor(F done, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class IdleTest : public ::testing::Test {
+protected:
+    void SetUp() override { calls.store(0); }
+    void TearDown() override { control.DestroyIdleTimer(); }
+
+    SGlobals globals;
+    SControl control;
+};
+
+} // namespace
+
+TEST_F(IdleTest, CallsRegisteredFunctionEveryRound)
+{
+    control.globals = &globals;
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(5, false);
+    control.CreateIdleFunction(&slot, nullptr);
+    control.CreateIdleFunction(&slot, nullptr);
+    EXPECT_EQ(SIdleRegistry::Instance().Count(), 1u) << "the same pair registers once";
+    EXPECT_GT(control.idleTimer->id, 0);
+    ASSERT_TRUE(WaitFor([] { return calls.load() >= 5; }));
+    EXPECT_TRUE(SIdleRegistry::Instance().Running());
+}
+
+TEST_F(IdleTest, ClearedSlotStopsCallsWithoutUnregistering)
+{
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(2, false);
+    control.CreateIdleFunction(&slot, nullptr);
+    ASSERT_TRUE(WaitFor([] { return calls.load() >= 2; }));
+    std::atomic_ref(slot).store(nullptr);
+    std::this_thread::sleep_for(20ms); // a call that had read the slot may still finish
+    const int frozen = calls.load();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.load(), frozen);
+    EXPECT_EQ(SIdleRegistry::Instance().Count(), 1u);
+    std::atomic_ref(slot).store(&Count);
+    EXPECT_TRUE(WaitFor([&] { return calls.load() > frozen; }));
+}
+
+TEST_F(IdleTest, LastEntryStopsThreadAndNextTimerStartsAnother)
+{
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(2, false);
+    control.CreateIdleFunction(&slot, nullptr);
+    ASSERT_TRUE(WaitFor([] { return calls.load() >= 1; }));
+    control.DestroyIdleTimer();
+    EXPECT_FALSE(SIdleRegistry::Instance().Running());
+    EXPECT_EQ(SIdleRegistry::Instance().Count(), 0u);
+    const int frozen = calls.load();
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(calls.load(), frozen);
+
+    control.CreateIdleTimer(3, false);
+    EXPECT_TRUE(SIdleRegistry::Instance().Running());
+    control.CreateIdleFunction(&slot, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return calls.load() > frozen; }));
+}
+
+TEST_F(IdleTest, DestroyWaitsForRunningCallback)
+{
+    // A callback in the middle of its work when the editor closes must have
+    // finished when DestroyIdleTimer returns.
+    std::atomic<bool> destroyed{false};
+    static void (*slot)(void*) = &Slow;
+    control.CreateIdleTimer(1, false);
+    control.CreateIdleFunction(&slot, &destroyed);
+    ASSERT_TRUE(WaitFor([] { return inside.load() > 0; }));
+    control.DestroyIdleTimer();
+    destroyed.store(true);
+    EXPECT_EQ(inside.load(), 0);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(overlapped.load());
+}
+
+TEST_F(IdleTest, DestroyIdleFunctionKeepsThread)
+{
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(2, false);
+    control.CreateIdleFunction(&slot, nullptr);
+    control.DestroyIdleFunction();
+    EXPECT_EQ(SIdleRegistry::Instance().Count(), 0u);
+    EXPECT_TRUE(SIdleRegistry::Instance().Running());
+    // Without an idle timer, registration is refused.
+    control.DestroyIdleTimer();
+    control.CreateIdleFunction(&slot, nullptr);
+    EXPECT_EQ(SIdleRegistry::Instance().Count(), 0u);
+}
+
+TEST_F(IdleTest, CallbackMayRemoveItselfFromIdleThread)
+{
+    struct Self {
+        SControl* control;
+        std::atomic<int> runs{0};
+        std::atomic<bool> done{false};
+    };
+    static Self self{&control};
+    self.control = &control;
+    static void (*slot)(void*) = [](void* arg) {
+        auto* s = static_cast<Self*>(arg);
+        s->runs.fetch_add(1);
+        s->control->DestroyIdleTimer();
+        s->done.store(true);
+    };
+    control.CreateIdleTimer(2, false);
+    control.CreateIdleFunction(&slot, &self);
+    ASSERT_TRUE(WaitFor([] { return self.done.load(); }));
+    EXPECT_FALSE(SIdleRegistry::Instance().Running());
+    EXPECT_EQ(control.idleTimer, nullptr);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(self.runs.load(), 1);
+}
