@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 cmake -S . -B build/x86_64 "$@" >/dev/null
 cmake --build build/x86_64 -j "$jobs"
-cmake -S . -B build/i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DPW_BENCH=OFF "$@" >/dev/null
+cmake --no-warn-unused-cli -S . -B build/i386 -DCMAKE_TOOLCHAIN_FILE=cmake/i386.cmake -DPW_BENCH=OFF "$@" >/dev/null
 cmake --build build/i386 -j "$jobs"

@@ -103,7 +103,8 @@ intptr AudioEffect::dispatcher(int32 opcode, int32 index, intptr value, void* pt
             getParameterDisplay(index, text);
         else
             getParameterName(index, text);
-        CopyHostText(static_cast<char*>(ptr), text, kParamTextSize);
+        CopyHostText(static_cast<char*>(ptr), text,
+                     opcode == effGetParamName ? kParamNameSize : kParamTextSize);
         return 0;
     }
     case effSetSampleRate:

@@ -22,7 +22,7 @@ class LongTexts : public SPlugin {
 public:
     LongTexts(audioMasterCallback master, int& error) : SPlugin(master, error) {}
     ~LongTexts() override { destroyed = true; }
-    void getParameterName(int32, char* text) override { std::strcpy(text, "Parameter with a long name"); }
+    void getParameterName(int32, char* text) override { std::strcpy(text, "A parameter name longer than thirty-two bytes"); }
     void getParameterDisplay(int32, char* text) override { std::strcpy(text, "1234567890"); }
     void getProgramName(char* text) override { std::strcpy(text, "A program name longer than twenty-four"); }
     bool getProgramNameIndexed(int32, int32, char* text) override
@@ -165,7 +165,7 @@ TEST(Adapter, TextsAreCutToThePromisedHostBufferSizes)
         int32 opcode;
         std::size_t size;
     } cases[] = {
-        {effGetParamName, kParamTextSize},         {effGetParamDisplay, kParamTextSize},
+        {effGetParamName, kParamNameSize},         {effGetParamDisplay, kParamTextSize},
         {effGetProgramName, kProgramNameSize},     {effGetProgramNameIndexed, kProgramNameSize},
     };
     for (const Case& c : cases) {

@@ -73,7 +73,7 @@ int RunInfo(pwtest::TestHost& host, AEffect* e)
         std::string name = host.Text(e, effGetParamName, i);
         std::string display = host.Text(e, effGetParamDisplay, i);
         std::string label = host.Text(e, effGetParamLabel, i);
-        std::printf("  %3d  %-10s %-10s %s (%.4f)\n", i, name.c_str(), display.c_str(), label.c_str(),
+        std::printf("  %3d  %-26s %-8s %s(%.4f)\n", i, name.c_str(), display.c_str(), label.c_str(),
                     static_cast<double>(host.GetParameter(e, i)));
     }
     return 0;

@@ -105,12 +105,9 @@ TEST_F(Programs, ParameterNames)
         {12, "OP: Output Channel 1"}, {27, "OP: Output Channel 16"}, {28, "AC: Trigger"},
         {30, "empty"}, {29, "empty"},
     };
-    // The layer cuts names to the 8 bytes the interface promises hosts.
-    for (auto [index, name] : names) {
-        std::string got = host.Text(fx, effGetParamName, index);
-        EXPECT_EQ(got, std::string(name).substr(0, got.size())) << index;
-        EXPECT_GE(got.size(), std::min<std::size_t>(7, std::strlen(name))) << index;
-    }
+    // Every name fits the layer's name bound, so hosts see it whole.
+    for (auto [index, name] : names)
+        EXPECT_EQ(host.Text(fx, effGetParamName, index), name) << index;
     EXPECT_EQ(host.Text(fx, effGetParamLabel, 5), "");
 }
 
