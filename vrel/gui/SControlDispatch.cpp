@@ -94,13 +94,19 @@ KeyMapping MapKey(KeySym sym)
     return {static_cast<int>(sym), 0};
 }
 
+// Input goes to the control holding the capture, if any, else to the
+// control under the event.
+SControl* InputTarget(SControl* c)
+{
+    SControl* held = capture.load();
+    return held ? held : c;
+}
+
 int OnKey(SControl* c, XKeyEvent& e)
 {
     if (!c->Enabled())
         return 1;
-    SControl* target = capture.load();
-    if (!target)
-        target = c;
+    SControl* target = InputTarget(c);
     bool* s = target->MouseState();
     if (!s)
         return 1;
@@ -193,9 +199,7 @@ int OnButtonRelease(SControl* c, XButtonEvent& e)
 {
     if (!c->Enabled())
         return 1;
-    SControl* t = capture.load();
-    if (!t)
-        t = c;
+    SControl* t = InputTarget(c);
     bool* s = t->MouseState();
     if (!s)
         return 1;
@@ -228,9 +232,7 @@ int OnMotion(SControl* c, XMotionEvent& e)
         CursorSet(c);
     if (!c->Enabled())
         return 1;
-    SControl* t = capture.load();
-    if (!t)
-        t = c;
+    SControl* t = InputTarget(c);
     bool* s = t->MouseState();
     if (!s)
         return 1;

@@ -447,31 +447,34 @@ void SDrawing::DrawVerticalPixelLabel(char const*, Rectangle, int, int, Point co
 {
 }
 
-void SDrawing::DrawEllipse(int x1, int y1, int x2, int y2)
+namespace {
+// Outlines or fills an ellipse arc in the box (x1, y1)-(x2, y2); angles in
+// degrees; X applies the arc mode to fills only.
+void Arc(SDrawDevice* device, bool fill, int mode, int x1, int y1, int x2, int y2, int start,
+         int extent)
 {
     Target t{device};
     if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcPieSlice);
-    XDrawArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), 0, 360 * 64);
+    XSetArcMode(t.display, t.gc, mode);
+    (fill ? XFillArc : XDrawArc)(t.display, t.drawable, t.gc, x1, y1,
+                                 static_cast<unsigned>(x2 - x1), static_cast<unsigned>(y2 - y1),
+                                 start * 64, extent * 64);
+}
+} // namespace
+
+void SDrawing::DrawEllipse(int x1, int y1, int x2, int y2)
+{
+    Arc(device, false, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::DrawChord(int x1, int y1, int x2, int y2, int start, int extent)
 {
-    Target t{device};
-    if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcChord);
-    XDrawArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), start * 64, extent * 64);
+    Arc(device, false, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawPie(int x1, int y1, int x2, int y2, int start, int extent)
 {
-    Target t{device};
-    if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcPieSlice);
-    XDrawArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), start * 64, extent * 64);
+    Arc(device, false, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::DrawArc(int, int, int, int, int, int) {}
@@ -529,29 +532,17 @@ void SDrawing::FillRoundedRect(Rectangle const& r, int ew, int eh)
 
 void SDrawing::FillEllipse(int x1, int y1, int x2, int y2)
 {
-    Target t{device};
-    if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcPieSlice);
-    XFillArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), 0, 360 * 64);
+    Arc(device, true, ArcPieSlice, x1, y1, x2, y2, 0, 360);
 }
 
 void SDrawing::FillChord(int x1, int y1, int x2, int y2, int start, int extent)
 {
-    Target t{device};
-    if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcChord);
-    XFillArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), start * 64, extent * 64);
+    Arc(device, true, ArcChord, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPie(int x1, int y1, int x2, int y2, int start, int extent)
 {
-    Target t{device};
-    if (!t) return;
-    XSetArcMode(t.display, t.gc, ArcPieSlice);
-    XFillArc(t.display, t.drawable, t.gc, x1, y1, static_cast<unsigned>(x2 - x1),
-             static_cast<unsigned>(y2 - y1), start * 64, extent * 64);
+    Arc(device, true, ArcPieSlice, x1, y1, x2, y2, start, extent);
 }
 
 void SDrawing::FillPoly(Point* points, int count)
