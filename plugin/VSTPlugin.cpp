@@ -366,6 +366,14 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
 
 void VSTPlugin::trigger(const VstMidiEvent& source)
 {
+    playStep(source, static_cast<unsigned char>(source.midiData[0]) & 0x0F, outputQueue);
+}
+
+// Sends the next step, built from `ev`, into `queue` on every set output
+// channel, or on `inputChannel` when none is set ("As Input"; -1 sends
+// nothing), then advances the pointer, even when the events found no room.
+void VSTPlugin::playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue)
+{
     const VSTPluginProgram& p = CurrentProgram();
     const int s = relaxedLoad(p.nextStepIndex);
     if (s < 0 || s >= VSTPluginProgram::NoStep) return;
@@ -375,21 +383,19 @@ void VSTPlugin::trigger(const VstMidiEvent& source)
     const bool programChange = relaxedLoad(p.outputFormat) != 0;
     const int number = relaxedLoad(p.outputNumber);
     const int channels = relaxedLoad(p.outputChannels);
-    VstMidiEvent out = source;
     auto send = [&](int c) {
         if (programChange)
-            setMidi(out, 0xC0 | c, v - 1, 0);
+            setMidi(ev, 0xC0 | c, v - 1, 0);
         else
-            setMidi(out, 0xB0 | c, number, v - 1);
-        outputQueue.Push(out);
+            setMidi(ev, 0xB0 | c, number, v - 1);
+        queue.Push(ev);
     };
     if (channels == 0) {
-        send(static_cast<unsigned char>(source.midiData[0]) & 0x0F);
+        if (inputChannel >= 0) send(inputChannel);
     } else {
         for (int c = 0; c < 16; ++c)
             if (channels & (1 << c)) send(c);
     }
-    // The pointer moves even when the events found no room.
     setParameter(5, static_cast<float>(nextStep(s)) / 16.0f);
 }
 
@@ -465,29 +471,11 @@ void VSTPlugin::edit()
 
 void VSTPlugin::midiExtProcess()
 {
-    // Built per call: a record shared between instances or threads would let
-    // two manual triggers at the same moment mix their events.
-    VstMidiEvent ev = blankMidiEvent();
     vrel::threading::SLockGuard guard(manualLock);
-    const VSTPluginProgram& p = CurrentProgram();
-    const int s = relaxedLoad(p.nextStepIndex);
-    if (s < 0 || s >= VSTPluginProgram::NoStep) return;
-    const int v = relaxedLoad(p.steps[s]);
-    if (v <= 0) return;
-
-    const bool programChange = relaxedLoad(p.outputFormat) != 0;
-    const int number = relaxedLoad(p.outputNumber);
-    const int channels = relaxedLoad(p.outputChannels);
-    // "As Input" sends nothing: a manual trigger has no input channel.
-    for (int k = 0; k < 16; ++k) {
-        if (!(channels & (1 << k))) continue;
-        if (programChange)
-            setMidi(ev, 0xC0 | k, v - 1, 0);
-        else
-            setMidi(ev, 0xB0 | k, number, v - 1);
-        manualQueue.Push(ev);
-    }
-    setParameter(5, static_cast<float>(nextStep(s)) / 16.0f);
+    // The event record is built per call: one shared between instances or
+    // threads would let two manual triggers at the same moment mix their
+    // events. A manual trigger has no input channel: "As Input" sends nothing.
+    playStep(blankMidiEvent(), -1, manualQueue);
 }
 
 void VSTPlugin::midiPostProcess()

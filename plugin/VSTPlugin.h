@@ -96,6 +96,7 @@ public:
 private:
     void handleInput(VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
+    void playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue);
     void passTrackedNote(VstMidiEvent& event, int channel, int note, int velocity);
     void releaseTrackedNote(VstMidiEvent& event, int channel, int note);
     // Rebuilds the enabled steps, sets the direction from the play mode and
