@@ -5,20 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
-// Program fields are read on the audio thread while other threads write them;
-// every access outside construction goes through these relaxed atomics so the
-// record keeps its plain chunk layout.
-template <typename T>
-inline T relaxedLoad(const T& field)
-{
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-}
+#include "vrel/threading/Relaxed.h"
 
-template <typename T, typename V>
-inline void relaxedStore(T& field, V value)
-{
-    std::atomic_ref<T>(field).store(static_cast<T>(value), std::memory_order_relaxed);
-}
+// Program fields are read on the audio thread while other threads write them;
+// every access outside construction is relaxed-atomic so the record keeps its
+// plain chunk layout.
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
 struct VSTPluginProgram {
     static constexpr int StepCount = 16;

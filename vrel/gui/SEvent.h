@@ -11,7 +11,13 @@ namespace vrel::gui {
 
 class SControl;
 
-// Event types in use: 3 click, 5 value change, 9 timer tick.
+// The event types in use; their numbers are what listeners register for.
+enum : int {
+    eventClick = 3,
+    eventValueChange = 5,
+    eventTimerTick = 9,
+};
+
 struct SEvent {
     SEvent() : ticks(clock()) {}
 

@@ -11,7 +11,7 @@ namespace vrel::threading {
 
 STimerObject::STimerObject() : event(new vrel::gui::SEvent)
 {
-    event->type = 9;
+    event->type = vrel::gui::eventTimerTick;
     event->a = 1;
 }
 
