@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "TestHost.h"
+#include "XHostLoop.h"
 #include "editor/SGlobals.h"
 
 namespace pwtest {
@@ -81,7 +81,7 @@ protected:
         return e;
     }
 
-    TestHost host;
+    XHostLoop host;
     SGlobals globals;
     Probe* panel = nullptr;
     Probe* a = nullptr;

@@ -1,4 +1,4 @@
-#include "TestHost.h"
+#include "XHostLoop.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -6,7 +6,7 @@
 
 namespace pwtest {
 
-TestHost::TestHost()
+XHostLoop::XHostLoop()
 {
     XInitThreads();
     display = XOpenDisplay(nullptr);
@@ -20,7 +20,7 @@ TestHost::TestHost()
     XSync(display, False);
 }
 
-TestHost::~TestHost()
+XHostLoop::~XHostLoop()
 {
     if (!display)
         return;
@@ -30,7 +30,7 @@ TestHost::~TestHost()
     XCloseDisplay(display);
 }
 
-EventProc TestHost::ReadEventProc(Window w)
+EventProc XHostLoop::ReadEventProc(Window w)
 {
     Atom atom = XInternAtom(display, "_XEventProc", False);
     Atom type = 0;
@@ -52,7 +52,7 @@ EventProc TestHost::ReadEventProc(Window w)
     return result;
 }
 
-EventProc TestHost::ProcFromFirstChild()
+EventProc XHostLoop::ProcFromFirstChild()
 {
     Window root = 0;
     Window parent = 0;
@@ -66,7 +66,7 @@ EventProc TestHost::ProcFromFirstChild()
     return result;
 }
 
-void TestHost::Pump()
+void XHostLoop::Pump()
 {
     for (;;) {
         XSync(display, False);
@@ -86,7 +86,7 @@ void TestHost::Pump()
     }
 }
 
-void TestHost::MoveTo(Window w, int x, int y)
+void XHostLoop::MoveTo(Window w, int x, int y)
 {
     Window child = 0;
     int rx = 0;
@@ -96,7 +96,7 @@ void TestHost::MoveTo(Window w, int x, int y)
     Pump();
 }
 
-void TestHost::Button(unsigned button, bool press)
+void XHostLoop::Button(unsigned button, bool press)
 {
     XTestFakeButtonEvent(display, button, press ? True : False, CurrentTime);
     Pump();

@@ -7,12 +7,12 @@ namespace pwtest {
 
 using EventProc = int (*)(XEvent*);
 
-class TestHost {
+class XHostLoop {
 public:
-    TestHost();
-    ~TestHost();
-    TestHost(const TestHost&) = delete;
-    TestHost& operator=(const TestHost&) = delete;
+    XHostLoop();
+    ~XHostLoop();
+    XHostLoop(const XHostLoop&) = delete;
+    XHostLoop& operator=(const XHostLoop&) = delete;
 
     // Reads "_XEventProc" as hosts do: one format-32 item, the long used as
     // it is. Null when the property is missing or malformed.
