@@ -19,7 +19,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
     libxmu-dev:i386 libxtst-dev:i386 \
     xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
-    imagemagick fonts-dejavu-core python3 locales
+    imagemagick fonts-dejavu-core python3 locales clang-format
 
 # A locale with a decimal comma, for tests that text parsing ignores the locale.
 if ! locale -a | grep -qix 'de_DE.utf8'; then
