@@ -203,6 +203,6 @@ BENCHMARK_CAPTURE(Dispatch, motion, Kind::Motion);
 BENCHMARK_CAPTURE(Dispatch, expose, Kind::ExposeEvent);
 BENCHMARK_CAPTURE(Dispatch, paint_area_message, Kind::PaintArea);
 BENCHMARK_CAPTURE(Dispatch, motion_and_expose, Kind::Mixed);
-BENCHMARK_CAPTURE(Dispatch, reference_one_round_trip, Kind::ReferenceRoundTrip);
+BENCHMARK_CAPTURE(Dispatch, one_round_trip_floor, Kind::ReferenceRoundTrip);
 
 BENCHMARK_MAIN();
