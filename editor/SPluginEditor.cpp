@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "plugin/Identity.h"
 #include "plugin/SPlugin.h"
 
 namespace {
@@ -13,11 +14,11 @@ struct HostMatch {
     int kind;
 };
 constexpr HostMatch kHostMatches[] = {
-    {"Samplitude", 10}, {"SAVIHost", 6}, {"Melodyne", 7},  {"Tracktion", 11},
-    {"Cantabile", 5},   {"Phrazor", 12}, {"Usine", 13},    {"energyXT", 2},
+    {"Samplitude", HostKind::Samplitude}, {"SAVIHost", HostKind::SaviHost},
+    {"Melodyne", HostKind::Melodyne},     {"Tracktion", HostKind::Tracktion},
+    {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
+    {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
-constexpr int kRefusedHost = 13;
-constexpr int kHostNotSupported = 3;
 
 } // namespace
 
@@ -38,9 +39,9 @@ void SPluginEditor::GetHostApp(int& error)
     plugin->getHostProductString(product);
     product[sizeof product - 1] = 0;
 
-    hostKind = 0;
+    hostKind = HostKind::Unknown;
     if (std::strstr(product, "Cubase")) {
-        hostKind = plugin->getHostVendorVersion() > 8199 ? 9 : 8;
+        hostKind = plugin->getHostVendorVersion() > 8199 ? HostKind::Cubase4 : HostKind::Cubase;
         return;
     }
     for (const HostMatch& m : kHostMatches) {
@@ -49,7 +50,7 @@ void SPluginEditor::GetHostApp(int& error)
             break;
         }
     }
-    if (hostKind == kRefusedHost) error = kHostNotSupported;
+    if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
 }
 
 void SPluginEditor::postUpdate()
