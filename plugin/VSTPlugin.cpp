@@ -94,7 +94,7 @@ void VSTPlugin::setParameter(int32 index, float x)
         case Param::Reset:
             resetAction.store(on, std::memory_order_relaxed);
             if (on) {
-                int mode = Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale);
+                PlayMode mode = PlayModeOf(Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale));
                 relaxedStore(p.nextStepIndex, ResetStep(p, mode));
                 direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
                 posted = Param::NextStep;
@@ -131,7 +131,7 @@ void VSTPlugin::setParameter(int32 index, float x)
     case Param::PlayMode: {
         int mode = Param::Quantise(x, Param::PlayModeScale);
         relaxedStore(p.playMode, mode);
-        direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
+        direction.store(DirectionOfMode(PlayModeOf(mode)), std::memory_order_relaxed);
         break;
     }
     case Param::TriggerNumber:
@@ -238,9 +238,8 @@ void VSTPlugin::getParameterDisplay(int32 index, char* text)
         return;
     }
     case Param::PlayMode: {
-        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW"};
-        int m = relaxedLoad(p.playMode);
-        setText(text, (m >= 0 && m <= 3) ? modes[m] : "Random");
+        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW", "Random"};
+        setText(text, modes[static_cast<int>(PlayModeOf(relaxedLoad(p.playMode)))]);
         return;
     }
     case Param::TriggerFormat:
@@ -517,7 +516,7 @@ void VSTPlugin::resume()
 void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 {
     enabledSteps.Rebuild(p);
-    direction.store(DirectionOfMode(relaxedLoad(p.playMode)), std::memory_order_relaxed);
+    direction.store(DirectionOfMode(PlayModeOf(relaxedLoad(p.playMode))), std::memory_order_relaxed);
     // Notes passed under the old settings are released.
     if (!flagOf(relaxedLoad(p.midiThru)) || !flagOf(relaxedLoad(p.inputThru)))
         flushRequest.store(true, std::memory_order_relaxed);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "plugin/Identity.h"
+#include "plugin/PlayMode.h"
 #include "vrel/gui/SInfo.h"
 
 namespace {
@@ -55,7 +56,8 @@ void VSTPluginProgram::Clamp()
     triggerNumber = std::clamp<std::int32_t>(triggerNumber, 0, 127);
     outputNumber = std::clamp<std::int32_t>(outputNumber, 0, 127);
     // Every mode outside 0..10 plays Random; 10 keeps that and a get value within 0..1.
-    if (playMode < 0 || playMode > 10) playMode = 10;
+    constexpr auto maxMode = static_cast<std::int32_t>(PlayMode::MaxStored);
+    if (playMode < 0 || playMode > maxMode) playMode = maxMode;
     // Bits above 15 would turn into status bits of the output events.
     outputChannels &= 0xFFFF;
     triggerFormat = asFlag(triggerFormat);
