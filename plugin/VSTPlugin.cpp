@@ -579,22 +579,7 @@ int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
 
 void VSTPlugin::copySelProgram()
 {
-    const VSTPluginProgram& p = CurrentProgram();
-    VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) c.steps[i] = relaxedLoad(p.steps[i]);
-    c.nextStepIndex = relaxedLoad(p.nextStepIndex);
-    c.triggerNumber = relaxedLoad(p.triggerNumber);
-    c.outputNumber = relaxedLoad(p.outputNumber);
-    c.playMode = relaxedLoad(p.playMode);
-    c.triggerFormat = relaxedLoad(p.triggerFormat);
-    c.outputFormat = relaxedLoad(p.outputFormat);
-    c.reserved2[0] = relaxedLoad(p.reserved2[0]);
-    c.reserved2[1] = relaxedLoad(p.reserved2[1]);
-    c.midiThru = relaxedLoad(p.midiThru);
-    c.resetOnSwitch = relaxedLoad(p.resetOnSwitch);
-    c.inputThru = relaxedLoad(p.inputThru);
-    c.presetSwitch = relaxedLoad(p.presetSwitch);
-    c.reserved3 = relaxedLoad(p.reserved3);
+    clipboard.CopyCarriedFrom(CurrentProgram());
     clipboardValid.store(true, std::memory_order_relaxed);
 }
 
@@ -602,21 +587,7 @@ void VSTPlugin::pasteSelProgram()
 {
     if (!clipboardValid.load(std::memory_order_relaxed)) return;
     VSTPluginProgram& p = CurrentProgram();
-    const VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) relaxedStore(p.steps[i], c.steps[i]);
-    relaxedStore(p.nextStepIndex, c.nextStepIndex);
-    relaxedStore(p.triggerNumber, c.triggerNumber);
-    relaxedStore(p.outputNumber, c.outputNumber);
-    relaxedStore(p.playMode, c.playMode);
-    relaxedStore(p.triggerFormat, c.triggerFormat);
-    relaxedStore(p.outputFormat, c.outputFormat);
-    relaxedStore(p.reserved2[0], c.reserved2[0]);
-    relaxedStore(p.reserved2[1], c.reserved2[1]);
-    relaxedStore(p.midiThru, c.midiThru);
-    relaxedStore(p.resetOnSwitch, c.resetOnSwitch);
-    relaxedStore(p.inputThru, c.inputThru);
-    relaxedStore(p.presetSwitch, c.presetSwitch);
-    relaxedStore(p.reserved3, c.reserved3);
+    p.CopyCarriedFrom(clipboard);
     adoptProgram(p);
     // Only "on": the reset happens when the action was off, and it stays on.
     if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(Param::Reset, 1.0f);
