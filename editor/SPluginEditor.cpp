@@ -1,10 +1,13 @@
 #include "editor/SPluginEditor.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "plugin/Identity.h"
 #include "plugin/SPlugin.h"
+#include "vrel/threading/Relaxed.h"
+
+using vrel::threading::relaxedExchange;
+using vrel::threading::relaxedStore;
 
 namespace {
 
@@ -55,30 +58,30 @@ void SPluginEditor::GetHostApp(int& error)
 
 void SPluginEditor::postUpdate()
 {
-    std::atomic_ref<int>(fullRefreshPending).store(1, std::memory_order_relaxed);
+    relaxedStore(fullRefreshPending, 1);
 }
 
 void SPluginEditor::postUpdateIndexed(long index)
 {
     if (index < 0 || index >= kPendingCount) return;
-    std::atomic_ref<unsigned char>(pendingIndices[index]).store(1, std::memory_order_relaxed);
-    std::atomic_ref<int>(indexedPending).store(1, std::memory_order_relaxed);
+    relaxedStore(pendingIndices[index], 1);
+    relaxedStore(indexedPending, 1);
 }
 
 bool SPluginEditor::TakeFullRefresh()
 {
-    return std::atomic_ref<int>(fullRefreshPending).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(fullRefreshPending, 0) != 0;
 }
 
 bool SPluginEditor::TakeIndexedPending()
 {
-    return std::atomic_ref<int>(indexedPending).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(indexedPending, 0) != 0;
 }
 
 bool SPluginEditor::TakePendingIndex(int index)
 {
     if (index < 0 || index >= kPendingCount) return false;
-    return std::atomic_ref<unsigned char>(pendingIndices[index]).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(pendingIndices[index], 0) != 0;
 }
 
 void SPluginEditor::idlestatic(void* editor)

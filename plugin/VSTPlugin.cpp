@@ -68,7 +68,7 @@ VSTPlugin::~VSTPlugin() = default;
 
 int VSTPlugin::CurrentIndex() const
 {
-    int p = std::atomic_ref<const int32>(curProgram).load(std::memory_order_relaxed);
+    int p = relaxedLoad(curProgram);
     return (p >= 0 && p < VSTPluginProgramBank::ProgramCount) ? p : 0;
 }
 
@@ -154,12 +154,11 @@ void VSTPlugin::setParameter(int32 index, float x)
         if (Param::IsChannel(index)) {
             std::int32_t bit = 1 << (index - Param::Channel1);
             bool on = x > 0.5f;
-            std::atomic_ref<std::int32_t> channels(p.outputChannels);
-            if (on == ((channels.load(std::memory_order_relaxed) & bit) != 0)) return;
+            if (on == ((relaxedLoad(p.outputChannels) & bit) != 0)) return;
             if (on)
-                channels.fetch_or(bit, std::memory_order_relaxed);
+                vrel::threading::relaxedFetchOr(p.outputChannels, bit);
             else
-                channels.fetch_and(~bit, std::memory_order_relaxed);
+                vrel::threading::relaxedFetchAnd(p.outputChannels, ~bit);
         } else if (Param::IsStep(index)) {
             int k = index - Param::Step0;
             int before = relaxedLoad(p.steps[k]);
@@ -525,7 +524,7 @@ void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 void VSTPlugin::setProgram(int32 program)
 {
     if (program < 0 || program >= VSTPluginProgramBank::ProgramCount) return;
-    std::atomic_ref<int32>(curProgram).store(program, std::memory_order_relaxed);
+    relaxedStore(curProgram, program);
     const VSTPluginProgram& p = programs.programs[program];
     adoptProgram(p);
     if (flagOf(relaxedLoad(p.resetOnSwitch))) {
