@@ -38,6 +38,9 @@ constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWind
                                  LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
 static_assert(captureMask == 0x207c);
 
+// Border width of windows with style styleDecorated.
+constexpr unsigned decoratedBorder = 3;
+
 // X refuses windows of size 0; the control keeps its own rectangle.
 unsigned XSize(int v)
 {
@@ -153,7 +156,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? 3 : 0,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
                                CopyFromParent, CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
@@ -169,7 +172,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? 3 : 0, DefaultDepth(d, screen), InputOutput,
+                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);

@@ -16,10 +16,10 @@ SThread::~SThread()
 int SThread::PriorityFor(int priorityClass, int minimum, int maximum)
 {
     switch (priorityClass) {
-    case 2:
+    case priorityMiddle:
         return minimum == maximum ? minimum : minimum + (maximum - minimum) / 2;
-    case 3:
-    case 4:
+    case priorityHigh:
+    case priorityHighest:
         return maximum;
     default:
         return minimum;

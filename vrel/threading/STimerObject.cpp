@@ -35,7 +35,7 @@ void STimerObject::Start(vrel::gui::SControl* c, int timerId, unsigned p)
     run->control = c;
     run->event = event;
     run->period = p;
-    thread = new SThread(2);
+    thread = new SThread(priorityMiddle);
     auto* arg = new std::shared_ptr<Run>(run);
     if (!thread->Start(&STimerObject::Loop, arg)) {
         // No thread: nothing ever ticks, and nothing must be waited for.
