@@ -16,9 +16,15 @@
 #include "vrel/gui/SWMHints.h"
 #include "vrel/gui/context/SDrawing.h"
 #include "vrel/threading/SMutex.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/STimerIdle.h"
 
 namespace vrel::gui {
+
+using vrel::threading::relaxedFetchAnd;
+using vrel::threading::relaxedFetchOr;
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
 std::atomic<SControl*> capture{nullptr};
 std::atomic<bool> SControl::xerror{false};
@@ -73,44 +79,42 @@ SControl::~SControl()
 
 int SControl::State() const
 {
-    return std::atomic_ref(const_cast<int&>(state)).load(std::memory_order_relaxed);
+    return relaxedLoad(state);
 }
 
 void SControl::SetState(int bits)
 {
-    std::atomic_ref(state).fetch_or(bits, std::memory_order_relaxed);
+    relaxedFetchOr(state, bits);
 }
 
 void SControl::ClearStateBits(int bits)
 {
-    std::atomic_ref(state).fetch_and(~bits, std::memory_order_relaxed);
+    relaxedFetchAnd(state, ~bits);
 }
 
 Rectangle SControl::Rect() const
 {
-    auto load = [](const int& v) {
-        return std::atomic_ref(const_cast<int&>(v)).load(std::memory_order_relaxed);
-    };
-    return Rectangle{load(rect.left), load(rect.top), load(rect.right), load(rect.bottom)};
+    return Rectangle{relaxedLoad(rect.left), relaxedLoad(rect.top), relaxedLoad(rect.right),
+                     relaxedLoad(rect.bottom)};
 }
 
 void SControl::SetRect(const Rectangle& r)
 {
-    std::atomic_ref(rect.left).store(r.left, std::memory_order_relaxed);
-    std::atomic_ref(rect.top).store(r.top, std::memory_order_relaxed);
-    std::atomic_ref(rect.right).store(r.right, std::memory_order_relaxed);
-    std::atomic_ref(rect.bottom).store(r.bottom, std::memory_order_relaxed);
+    relaxedStore(rect.left, r.left);
+    relaxedStore(rect.top, r.top);
+    relaxedStore(rect.right, r.right);
+    relaxedStore(rect.bottom, r.bottom);
     client = Rectangle{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
 bool SControl::Closing() const
 {
-    return std::atomic_ref(const_cast<bool&>(closing)).load(std::memory_order_relaxed);
+    return relaxedLoad(closing);
 }
 
 void SControl::SetClosing()
 {
-    std::atomic_ref(closing).store(true, std::memory_order_relaxed);
+    relaxedStore(closing, true);
 }
 
 void SControl::DestroyWindow()
@@ -133,7 +137,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     SetState(stateVisible);
     name.Set(n ? n : "");
     SetRect(Rectangle{x, y, x + width, y + height});
-    std::atomic_ref(closing).store(false, std::memory_order_relaxed);
+    relaxedStore(closing, false);
     cleaned = false;
     activeWithoutParent = false;
     widgetOption = true;
