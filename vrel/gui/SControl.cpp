@@ -124,7 +124,17 @@ void SControl::DestroyWindow()
     SLiveControls::Remove(window, this);
     if (SControlTarget t{*this})
         XDestroyWindow(t.display, t.window);
-    window = 0;
+    relaxedStore(window, 0);
+}
+
+void SControl::WindowDestroyed()
+{
+    if (!window)
+        return;
+    SLiveControls::Remove(window, this);
+    // Other threads' refreshes read the id through SControlTarget.
+    relaxedStore(window, 0);
+    ClearStateBits(stateVisible);
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -324,9 +334,10 @@ void SControl::EnableChildren(bool) {}
 
 void SControl::Show()
 {
-    if (HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (HasState(stateVisible) || !t.window)
         return;
-    if (SControlTarget t{*this})
+    if (t)
         XMapRaised(t.display, t.window);
     SetState(stateVisible);
     Refresh();

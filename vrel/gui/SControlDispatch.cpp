@@ -377,6 +377,15 @@ int SControl::eventProc(XEvent* ev)
         }
         return 0;
     }
+    // One of our windows is gone, destroyed by the server with the host's
+    // window that held it. Synthetic copies are ignored: another client could
+    // otherwise make a live control forget its window.
+    if (ev->type == DestroyNotify) {
+        if (!ev->xany.send_event)
+            if (SControl* gone = SLiveControls::Find(ev->xdestroywindow.window))
+                gone->WindowDestroyed();
+        return 0;
+    }
     const Window w = ev->xany.window;
     if (!w)
         return 0;

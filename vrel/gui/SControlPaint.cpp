@@ -78,10 +78,11 @@ void SControl::RefreshOutlines()
 
 void SControl::RefreshRegion(context::SDrawRegion* region)
 {
-    if (!HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (!HasState(stateVisible) || !t.window)
         return;
     SLiveControls::AddRegion(this, region);
-    if (SControlTarget t{*this})
+    if (t)
         SendPaintMessage(t, &SAtoms::paintRegion,
                          static_cast<long>(reinterpret_cast<std::uintptr_t>(region)), 0, 0);
 }
