@@ -447,7 +447,8 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
 
 namespace {
 
-// The editor's marks as the engine posts them, with the editor taken as open.
+// The editor's marks as the engine posts them, with the editor taken as open
+// through the adapter's operation that the editor's open and close call.
 class EditorPosts : public PanelOperations {
 protected:
     void SetUp() override
