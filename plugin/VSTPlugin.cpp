@@ -110,7 +110,9 @@ void VSTPlugin::setParameter(int32 index, float x)
             break;
         case Param::TriggerFormat:
             relaxedStore(p.triggerFormat, on);
-            if (on) flushRequest.store(true, std::memory_order_relaxed);
+            // Either way notes may now pass under the other option, so the
+            // note-off of a note passed under the old one could be dropped.
+            flushRequest.store(true, std::memory_order_relaxed);
             break;
         case Param::OutputFormat:
             relaxedStore(p.outputFormat, on);
@@ -399,9 +401,14 @@ void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
         if (slot.channel != channel || slot.note != note) continue;
         VstMidiEvent off = e;
         setMidi(off, 0x80 | channel, note, 0);
-        // A note-off that finds no room keeps its slot, so that a later
-        // release or flush still ends the note.
-        if (!outputQueue.Push(off)) continue;
+        // The host sends its note-off once: one that finds no room waits in
+        // the release queue and leaves at the start of a block with room.
+        // Only when that queue is full too does the slot stay, so that a
+        // later release or flush still ends the note.
+        if (!outputQueue.Push(off)) {
+            off.deltaFrames = 0;
+            if (!releaseQueue.Push(off)) continue;
+        }
         slot = {-1, -1, -1, 0.0f};
         --noteCount;
     }
