@@ -579,7 +579,15 @@ int32 VSTPlugin::getChunk(void** data, bool isPreset)
 int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
 {
     int result = isPreset ? programs.readProgram(data, size, CurrentIndex()) : programs.readBank(data, size);
-    if (result == 1) setProgram(CurrentIndex());
+    if (result != 1) return result;
+    // Preset switching is one setting that every program stores, as
+    // parameter 0 writes it; a chunk must not leave the programs differing,
+    // or a Program Change would switch away from a program but not back.
+    // The current program's value wins: the chunk's own for a program
+    // chunk, the loaded current program's for a bank.
+    const std::uint8_t presetSwitch = relaxedLoad(CurrentProgram().presetSwitch);
+    for (auto& program : programs.programs) relaxedStore(program.presetSwitch, presetSwitch);
+    setProgram(CurrentIndex());
     return result;
 }
 
