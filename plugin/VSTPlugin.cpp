@@ -296,6 +296,9 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
     // select another one in the middle of the block.
     const VSTPluginProgram& p = CurrentProgram();
     const int status = static_cast<unsigned char>(e.midiData[0]);
+    // A data byte where the status belongs (running status, or damage) is
+    // no event this plug-in can classify or pass on.
+    if (status < 0x80) return;
     const int kind = status & 0xF0;
     const int channel = status & 0x0F;
     const int d1 = e.midiData[1] & 0x7F;
@@ -313,16 +316,24 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
     } else if (kind == 0x80 || kind == 0x90) {
         if (notesPass) releaseTrackedNote(e, channel, d1);
     } else if (kind == 0xB0) {
-        if (noteTriggers ? thru : inThru) outputQueue.Push(e);
+        if (noteTriggers ? thru : inThru) passUnchanged(e);
         if (!noteTriggers && d1 == triggerNumber) trigger(e);
     } else if (kind == 0xC0) {
         if (flagOf(relaxedLoad(p.presetSwitch)))
             setProgram(d1);
         else if (thru)
-            outputQueue.Push(e);
+            passUnchanged(e);
     } else if (thru) {
-        outputQueue.Push(e);
+        passUnchanged(e);
     }
+}
+
+void VSTPlugin::passUnchanged(const VstMidiEvent& e)
+{
+    // Hosts and instruments read data bytes above 0x7F as status bytes; an
+    // event carrying one is damaged and is not handed on as if it were valid.
+    if ((e.midiData[1] | e.midiData[2]) & 0x80) return;
+    outputQueue.Push(e);
 }
 
 void VSTPlugin::trigger(const VstMidiEvent& source)
@@ -444,11 +455,23 @@ void VSTPlugin::midiExtProcess()
     playStep(blankMidiEvent(), -1, manualQueue);
 }
 
-void VSTPlugin::midiPostProcess()
+void VSTPlugin::midiPostProcess(int32 frames)
 {
+    // Hosts place each event at its delta in a buffer of the block's length
+    // and expect ascending deltas: every delta is kept inside the block and
+    // the list is sorted, equal deltas keeping their order (insertion sort
+    // over the fixed pointer array: stable, and nothing allocated).
+    const int32 lastFrame = frames > 0 ? frames - 1 : 0;
     int n = 0;
     while (n < MaxOutEvents && outputQueue.Pop(outEventStore[n])) {
-        outEvents.events[n] = reinterpret_cast<VstEvent*>(&outEventStore[n]);
+        VstMidiEvent& e = outEventStore[n];
+        e.deltaFrames = e.deltaFrames < 0 ? 0 : (e.deltaFrames > lastFrame ? lastFrame : e.deltaFrames);
+        int at = n;
+        while (at > 0 && reinterpret_cast<VstMidiEvent*>(outEvents.events[at - 1])->deltaFrames > e.deltaFrames) {
+            outEvents.events[at] = outEvents.events[at - 1];
+            --at;
+        }
+        outEvents.events[at] = reinterpret_cast<VstEvent*>(&e);
         ++n;
     }
     if (n > 0) {
@@ -479,7 +502,7 @@ void VSTPlugin::processReplacing(float** inputs, float** outputs, int32 frames)
         std::memmove(outputs[0], inputs[0], sizeof(float) * static_cast<std::size_t>(frames));
         std::memmove(outputs[1], inputs[1], sizeof(float) * static_cast<std::size_t>(frames));
     }
-    midiPostProcess();
+    midiPostProcess(frames);
 }
 
 void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
@@ -488,7 +511,7 @@ void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
     midiInProcess();
     for (int ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < frames; ++i) outputs[ch][i] += inputs[ch][i];
-    midiPostProcess();
+    midiPostProcess(frames);
 }
 
 void VSTPlugin::setSampleRate(float rate)

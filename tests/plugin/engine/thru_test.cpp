@@ -101,8 +101,9 @@ TEST_F(Thru, ReleasesFollowTheBlocksOwnAndTheManualEvents)
     Set(Param::InputThru, 0.0f);
     Block();
     Press(Param::Trigger); // plays step 0 on channel 9
-    // Own output (step 1 from the trigger), then the manual event (step 0), then the release.
-    EXPECT_EQ(Block({NoteOn(1, 100, 1, 40)}), (MidiList{Cc(9, 0, 11, 40), Cc(9, 0, 10), NoteOff(1, 60)}));
+    // At equal deltas: own output (step 1 from the trigger), then the manual
+    // event (step 0), then the release.
+    EXPECT_EQ(Block({NoteOn(1, 100, 1)}), (MidiList{Cc(9, 0, 11), Cc(9, 0, 10), NoteOff(1, 60)}));
 }
 
 TEST_F(Thru, FullNoteTableStopsPassingNewNotes)
