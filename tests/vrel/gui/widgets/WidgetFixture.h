@@ -107,11 +107,11 @@ protected:
         return p;
     }
 
-    // How many pixels of the window's area have this colour.
-    int CountColour(Window w, int width, int height, int colour)
+    // How many pixels of the window's area (or of the rectangle from x0, y0) have this colour.
+    int CountColour(Window w, int width, int height, int colour, int x0 = 0, int y0 = 0)
     {
         XSync(host.display, False);
-        XImage* image = XGetImage(host.display, w, 0, 0, static_cast<unsigned>(width),
+        XImage* image = XGetImage(host.display, w, x0, y0, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (!image)
             return -1;
