@@ -6,10 +6,12 @@
 #include "WidgetFixture.h"
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SCOL.h"
+#include "vrel/gui/SDial.h"
 
 using namespace pwtest;
 using namespace vrel::gui;
 using Button = SButton<false>;
+using Dial = SDial<int>;
 
 namespace {
 
@@ -27,8 +29,8 @@ Step Release(int button) { return {Op::Release, button}; }
 Step Click(int button) { return {Op::Click, button}; }
 // Far enough from the last press not to be a double click.
 Step SlowClick(int button) { return {Op::SlowClick, button}; }
-[[maybe_unused]] Step ControlKey(bool down) { return {Op::Control, down}; }
-[[maybe_unused]] Step Wheel(bool up) { return {Op::Wheel, up}; }
+Step ControlKey(bool down) { return {Op::Control, down}; }
+Step Wheel(bool up) { return {Op::Wheel, up}; }
 // The program sets a value, as the editor's refresh does.
 Step Program(int value, bool notify) { return {Op::Program, value, notify}; }
 // Checks in the middle of a gesture.
@@ -50,6 +52,7 @@ struct GestureCase {
 };
 
 constexpr int Click3 = eventClick;
+constexpr int Change5 = eventValueChange;
 
 class GestureTest : public WidgetTest {
 protected:
@@ -133,6 +136,69 @@ const GestureCase buttonCases[] = {
      {MoveTo(30, 15), Click(1)}, {}, 0},
 };
 
+
+Dial* AsDial(SControl* w)
+{
+    return static_cast<Dial*>(w);
+}
+
+// Dials are 40 x 60, range 0 to 100, value 50, default 10, the whole control
+// as handle zone. Every press also sends the label's click.
+const GestureCase dialCases[] = {
+    {"drag up: the step distance changes nothing, one pixel more one step",
+     [](SControl* w) { AsDial(w)->dragPixels = 10; },
+     {MoveTo(20, 40), Press(1), MoveTo(20, 30), ValueIs(50), MoveTo(20, 29), ValueIs(51),
+      MoveTo(20, 19), ValueIs(51), MoveTo(20, 18), Release(1)},
+     {{Click3, 1}, {Change5, 51}, {Change5, 52}}, 52},
+    {"drag down", [](SControl*) {},
+     {MoveTo(20, 20), Press(1), MoveTo(20, 25), ValueIs(50), MoveTo(20, 26), Release(1)},
+     {{Click3, 1}, {Change5, 49}}, 49},
+    {"right button: the fine distance", [](SControl* w) { AsDial(w)->fineDragPixels = 25; },
+     {MoveTo(20, 50), Press(3), MoveTo(20, 25), ValueIs(50), MoveTo(20, 24), Release(3)},
+     {{Click3, 3}, {Change5, 51}}, 51},
+    {"unstepped: by the motion, clipped to the top, then nothing",
+     [](SControl* w) {
+         AsDial(w)->steppedDrag = false;
+         AsDial(w)->SetValue(97, false);
+     },
+     {MoveTo(20, 40), Press(1), MoveTo(20, 33), ValueIs(100), MoveTo(20, 20), Release(1)},
+     {{Click3, 1}, {Change5, 100}}, 100},
+    {"unstepped: down by the motion", [](SControl* w) { AsDial(w)->steppedDrag = false; },
+     {MoveTo(20, 20), Press(1), MoveTo(20, 27), Release(1)}, {{Click3, 1}, {Change5, 43}}, 43},
+    {"at the top nothing goes up", [](SControl* w) { AsDial(w)->SetValue(100, false); },
+     {MoveTo(30, 40), Wheel(true), Click(2), Press(1), MoveTo(30, 10), Release(1)},
+     {{Click3, 2}, {Click3, 1}}, 100},
+    {"at the bottom nothing goes down", [](SControl* w) { AsDial(w)->SetValue(0, false); },
+     {MoveTo(10, 20), Wheel(false), Click(2), Press(1), MoveTo(10, 50), Release(1)},
+     {{Click3, 2}, {Click3, 1}}, 0},
+    {"wheel steps", [](SControl*) {}, {MoveTo(20, 30), Wheel(true), Wheel(true), Wheel(false)},
+     {{Change5, 51}, {Change5, 52}, {Change5, 51}}, 51},
+    {"middle clicks by halves; the middle column lowers", [](SControl*) {},
+     {MoveTo(20, 30), Click(2), MoveTo(21, 30), SlowClick(2)},
+     {{Click3, 2}, {Change5, 49}, {Click3, 2}, {Change5, 50}}, 50},
+    {"a middle double click is a second press", [](SControl*) {},
+     {MoveTo(30, 30), Click(2), Click(2)},
+     {{Click3, 2}, {Change5, 51}, {Click3, 2}, {Change5, 52}}, 52},
+    {"Control + press resets to the default", [](SControl*) {},
+     {MoveTo(20, 30), ControlKey(true), Click(1), ControlKey(false)},
+     {{Click3, 1}, {Change5, 10}}, 10},
+    {"Control + press at the default sends no change",
+     [](SControl* w) { AsDial(w)->SetValue(10, false); },
+     {MoveTo(20, 30), ControlKey(true), Click(1), ControlKey(false)}, {{Click3, 1}}, 10},
+    {"a press outside the handle zone releases the capture",
+     [](SControl* w) { AsDial(w)->SetHandleZone(Rectangle{0, 0, 40, 30}); },
+     {MoveTo(20, 45), Press(1), MoveTo(20, 10), MoveTo(20, 2), Release(1)}, {{Click3, 1}}, 50},
+    {"a press inside the handle zone drags",
+     [](SControl* w) { AsDial(w)->SetHandleZone(Rectangle{0, 0, 40, 30}); },
+     {MoveTo(20, 25), Press(1), MoveTo(20, 10), Release(1)}, {{Click3, 1}, {Change5, 51}}, 51},
+    {"nothing but clicks while the widget option is off",
+     [](SControl* w) { w->widgetOption = false; },
+     {MoveTo(20, 40), Press(1), MoveTo(20, 20), Release(1), Wheel(true), Click(2)},
+     {{Click3, 1}, {Click3, 2}}, 50},
+    {"values from the program never send", [](SControl*) {},
+     {Program(7, true), Program(-100000, false), Program(-100000, true)}, {}, -100000},
+};
+
 } // namespace
 
 TEST_F(GestureTest, Buttons)
@@ -140,5 +206,14 @@ TEST_F(GestureTest, Buttons)
     for (const GestureCase& c : buttonCases) {
         auto* b = new Button(&globals, panel, 40, "button", 0, 50, 50, 60, 30, 0, false);
         Run(b, b, b, c);
+    }
+}
+
+TEST_F(GestureTest, Dials)
+{
+    for (const GestureCase& c : dialCases) {
+        auto* d = new Dial(&globals, panel, 50, "dial", 0, 50, 50, 40, 60, false, true, 0, 50, 0,
+                           100, 10);
+        Run(d, d, d, c);
     }
 }
