@@ -62,7 +62,9 @@ public:
     void midiInProcess();
     int nextStep(int a);
     void midiExtProcess();
-    void midiPostProcess();
+    // Hands the block's output to the host; `frames` is the block's length,
+    // which every delta handed over is kept inside.
+    void midiPostProcess(int32 frames);
     void edit();
     void copySelProgram();
     void pasteSelProgram();
@@ -95,6 +97,7 @@ public:
 
 private:
     void handleInput(VstMidiEvent& event);
+    void passUnchanged(const VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
     void playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue);
     void passTrackedNote(VstMidiEvent& event, int channel, int note, int velocity);

@@ -9,7 +9,7 @@
 
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
-#include "vrel/gui/SErrorTrap.h"
+#include "vrel/gui/SForeignWindow.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
@@ -299,24 +299,18 @@ void SControl::Inherit(int other)
     const SControlTarget t{*this};
     if (!t)
         return;
-    Display* d = t.display;
-    XWindowAttributes a{};
-    bool ok;
-    {
-        // The other window may belong to another client and be gone already.
-        SErrorTrap trap(d);
-        ok = XGetWindowAttributes(d, static_cast<Window>(static_cast<unsigned>(other)), &a) &&
-             !trap.Failed();
-    }
-    if (!ok)
+    SForeignAttributes a;
+    if (!SForeignWindow::Attributes(t.display, static_cast<Window>(static_cast<unsigned>(other)),
+                                    a))
         return;
     XSetWindowAttributes attrs{};
-    attrs.event_mask = a.all_event_masks;
-    attrs.do_not_propagate_mask = a.do_not_propagate_mask;
-    attrs.override_redirect = a.override_redirect;
-    attrs.save_under = a.save_under;
-    XChangeWindowAttributes(d, window, CWEventMask | CWDontPropagate | CWOverrideRedirect |
-                            CWSaveUnder, &attrs);
+    attrs.event_mask = a.allEventMasks;
+    attrs.do_not_propagate_mask = a.doNotPropagateMask;
+    attrs.override_redirect = a.overrideRedirect ? True : False;
+    attrs.save_under = a.saveUnder ? True : False;
+    XChangeWindowAttributes(t.display, t.window,
+                            CWEventMask | CWDontPropagate | CWOverrideRedirect | CWSaveUnder,
+                            &attrs);
 }
 
 void SControl::SetType(int) {}
