@@ -20,6 +20,9 @@ if(PW_ARCH STREQUAL "i386")
 else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 endif()
-# Depends is worked out from the libraries the plug-in links (dpkg-shlibdeps).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries the plug-in links, named by hand: dpkg-shlibdeps would name
+# the i386 build's C++ runtime after the multilib package (lib32stdc++6) that
+# the build machine has, which no i386 system can install.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libc6, libstdc++6, libgcc-s1, libx11-6, libxext6, libxinerama1, libxpm4, libxmu6")
 include(CPack)

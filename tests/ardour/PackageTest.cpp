@@ -1,4 +1,4 @@
-// The Debian package that cpack makes: what it installs, and that Ardour finds the plug-in there.
+// cmake --install and the Debian package that cpack makes: what they install, and that Ardour finds it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,4 +55,19 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     EXPECT_TRUE(Contents(plugin) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
 
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
+}
+
+TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
+{
+    pwtest::ArdourHome home;
+    fs::path prefix = home.Root() / "prefix";
+    pwtest::ChildOutcome install =
+        Tool({PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
+    ASSERT_EQ(install.code, 0) << install.output;
+
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix))
+        if (!e.is_directory()) files.push_back(e.path());
+    EXPECT_EQ(files, std::vector<fs::path>{prefix / "lib/vst/pulsewalk.so"});
+    EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
 }
