@@ -4,6 +4,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,7 +43,8 @@ void ReadAttributes(const std::string& xml, const std::string& tag,
 ArdourHome::ArdourHome()
 {
     char pattern[] = "/tmp/pw-ardour-XXXXXX";
-    if (mkdtemp(pattern)) root = pattern;
+    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a folder under /tmp");
+    root = pattern;
     for (const char* sub : {"home", "config/ardour7/scripts", "cache", "data", "tmp", "vst"})
         fs::create_directories(root / sub);
 }

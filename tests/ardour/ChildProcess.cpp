@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -49,7 +48,10 @@ ChildOutcome RunChild(const std::vector<std::string>& argv,
         dup2(log, 1);
         dup2(log, 2);
         execve(args[0], args.data(), env.data());
-        std::fprintf(stderr, "cannot run %s\n", args[0]);
+        // Only async-signal-safe calls between fork and exec.
+        const char failed[] = "cannot run the program\n";
+        ssize_t ignored = write(2, failed, sizeof failed - 1);
+        (void)ignored;
         _exit(127);
     }
     setpgid(pid, pid);

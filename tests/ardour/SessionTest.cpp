@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -172,6 +173,9 @@ void ExpectRan(const pwtest::ChildOutcome& run, const char* marker)
 TEST(ArdourSession, PlaysAStoredProgramAndRestoresItByteForByte)
 {
     ASSERT_EQ(pwtest::MissingArdourPrograms(), "");
+    // The plug-in that builds the chunk here opens no X connection either:
+    // without DISPLAY it would try :0, a server that may come and go.
+    setenv("DISPLAY", "no-display", 1);
     pwtest::ArdourHome home;
     fs::path plugin = home.Place(PW_PLUGIN_PATH, home.Root() / "vst");
     for (const char* script : {"pw_test_triggers.lua", "pw_test_recorder.lua"})
