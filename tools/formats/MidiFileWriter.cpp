@@ -71,7 +71,9 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
     if (!ended) {
         for (std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) body.push_back(b);
     }
-    if (static_cast<std::uint64_t>(body.size()) > 0xFFFFFFFFull) return fail(track.events.size() - 1, "the track is too long for its chunk");
+    // 64 bits on every build, so that the limit is not the size type's own.
+    const std::uint64_t length = body.size();
+    if (length > 0xFFFFFFFFull) return fail(track.events.size() - 1, "the track is too long for its chunk");
     out.insert(out.end(), {'M', 'T', 'r', 'k'});
     PutBe32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
