@@ -710,12 +710,13 @@ void SControl::GetScreen2Client(Point& p)
 
 namespace {
 
-// Listeners in registration order, re-reading the list's length after each
-// call since a listener may add or remove listeners.
-void Deliver(SEventHandler* handler, SEvent* event, vrel::threading::SMutexID* mutex)
+// Listeners in registration order, re-reading the list after each call
+// since a listener may add or remove listeners, and the owner may change the
+// list on another thread while a timer sends.
+void Deliver(const SEventManager& events, int type, SEvent* event,
+             vrel::threading::SMutexID* mutex)
 {
-    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
-        SControl* listener = handler->listeners[i];
+    for (std::size_t i = 0; SControl* listener = events.ListenerAt(type, i); ++i) {
         if (mutex)
             mutex->Lock();
         listener->ParseEvent(event);
@@ -737,10 +738,9 @@ int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* s
     event.data = data;
     event.sender = sender;
     event.mutex = mutex;
-    SEventHandler* handler = events.GetEventHandler(type);
-    if (!handler)
+    if (type < 0 || type >= SEventManager::count)
         return 0;
-    Deliver(handler, &event, mutex);
+    Deliver(events, type, &event, mutex);
     return 1;
 }
 
@@ -750,8 +750,7 @@ void SControl::SendEvent(SEvent* e)
         return;
     // Read once: a listener may end the sender's timer, and with it the record.
     vrel::threading::SMutexID* mutex = e->mutex;
-    if (SEventHandler* handler = events.GetEventHandler(e->type))
-        Deliver(handler, e, mutex);
+    Deliver(events, e->type, e, mutex);
 }
 
 } // namespace vrel::gui
