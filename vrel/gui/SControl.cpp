@@ -135,6 +135,10 @@ void SControl::WindowDestroyed()
     // Other threads' refreshes read the id through SControlTarget.
     relaxedStore(window, 0);
     ClearStateBits(stateVisible);
+    // The server ended a pointer grab on the window with it.
+    SControl* self = this;
+    if (capture.compare_exchange_strong(self, nullptr) && input)
+        input->state[context::msCaptured] = false;
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
