@@ -145,6 +145,8 @@ TEST_F(IdleTest, CallbackMayRemoveItselfFromIdleThread)
     };
     static Self self{&control};
     self.control = &control;
+    self.runs.store(0);
+    self.done.store(false);
     static void (*slot)(void*) = [](void* arg) {
         auto* s = static_cast<Self*>(arg);
         s->runs.fetch_add(1);
