@@ -1,4 +1,4 @@
-// SControl: its window's creation and destruction, geometry, focus, input state, colours and notification.
+// SControl: its window's life, geometry, focus, input state, colours and notification.
 #include "vrel/gui/SControl.h"
 
 #include <algorithm>
@@ -167,6 +167,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     const bool decorated = (style & styleDecorated) != 0;
     const bool mainKind = (style & styleMainWindow) != 0;
     const bool popupKind = !mainKind && (style & stylePopup) != 0;
+    const unsigned border = decorated ? decoratedBorder : 0;
 
     XSetWindowAttributes attrs{};
     attrs.event_mask = fullInputMask;
@@ -174,8 +175,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
-                               CopyFromParent, CopyFromParent, CopyFromParent,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), border, CopyFromParent,
+                               CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
         attrs.save_under = True;
@@ -190,7 +191,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
+                               border, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
@@ -497,8 +498,8 @@ void SControl::MouseSetCapture()
     const SControlTarget t{*this};
     if (!t)
         return;
-    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess) {
+    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None,
+                     None, CurrentTime) != GrabSuccess) {
         capture.store(nullptr);
         if (input)
             input->state[context::msCaptured] = false;
