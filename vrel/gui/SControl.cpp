@@ -472,9 +472,24 @@ void SControl::Focus(bool take)
     }
 }
 
-// The host window is not part of the shared record yet, so there is no host
-// window whose parent could take the focus.
-void SControl::FocusTopParent() {}
+void SControl::FocusTopParent()
+{
+    Display* d = CurrentDisplay();
+    const Window host = globals ? globals->HostWindow() : 0;
+    if (!d || !host)
+        return;
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    // The host's window may be gone already; its frame then is too.
+    SErrorTrap trap(d);
+    if (!XQueryTree(d, host, &root, &up, &children, &count) || trap.Failed())
+        return;
+    if (children)
+        XFree(children);
+    XSetInputFocus(d, up && up != root ? up : host, RevertToNone, CurrentTime);
+}
 
 void SControl::ActivateOwner()
 {
