@@ -119,6 +119,27 @@ int32 SPlugin::canDo(char* text)
     return -1;
 }
 
+bool SPlugin::EditorOpen() const
+{
+    return editor && !std::atomic_ref<bool>(const_cast<bool&>(editorClosed)).load(std::memory_order_acquire);
+}
+
+void SPlugin::SetEditorClosed(bool closed)
+{
+    vrel::threading::SLockGuard guard(pluginLock);
+    std::atomic_ref<bool>(editorClosed).store(closed, std::memory_order_release);
+}
+
+void SPlugin::PostUpdateIndexed(int index)
+{
+    if (EditorOpen()) editor->postUpdateIndexed(index);
+}
+
+void SPlugin::PostUpdate()
+{
+    if (EditorOpen()) editor->postUpdate();
+}
+
 const char* SPlugin::HostName(int hostKind)
 {
     constexpr int count = static_cast<int>(sizeof kHostNames / sizeof kHostNames[0]);

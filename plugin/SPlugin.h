@@ -48,6 +48,18 @@ public:
         return std::atomic_ref<bool>(const_cast<bool&>(suspended)).load(std::memory_order_relaxed);
     }
 
+    // True while an editor window is open. Read without pluginLock: the audio
+    // thread calls this and must never wait for a lock; the flag is written
+    // atomically under the lock.
+    bool EditorOpen() const;
+    // The editor's open and close: under pluginLock, stored atomically for
+    // the lock-free reader above.
+    void SetEditorClosed(bool closed);
+    // The engine's posts to the editor: each only marks, and only while the
+    // editor is open; the editor's idle pass turns the marks into refreshes.
+    void PostUpdateIndexed(int index);
+    void PostUpdate();
+
     bool editorClosed = true;
     bool suspended = true;
     SPluginEditor* editor = nullptr;

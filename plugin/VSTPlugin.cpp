@@ -8,8 +8,6 @@
 #include <thread>
 #include <x86intrin.h>
 
-#include "editor/SPluginEditor.h"
-
 namespace {
 
 // q(x, n): the single-precision product rounded to the nearest integer,
@@ -92,25 +90,6 @@ int VSTPlugin::CurrentIndex() const
     return (p >= 0 && p < VSTPluginProgramBank::ProgramCount) ? p : 0;
 }
 
-// ---------------------------------------------------------------- editor posts
-
-bool VSTPlugin::EditorOpen()
-{
-    // Read without pluginLock: this runs on the audio thread too, which must
-    // never wait for a lock; the editor publishes the flag atomically.
-    return editor && !std::atomic_ref<bool>(editorClosed).load(std::memory_order_acquire);
-}
-
-void VSTPlugin::postIndexed(int index)
-{
-    if (EditorOpen()) editor->postUpdateIndexed(index);
-}
-
-void VSTPlugin::postAll()
-{
-    if (EditorOpen()) editor->postUpdate();
-}
-
 // ---------------------------------------------------------------- parameters
 
 void VSTPlugin::setParameter(int32 index, float x)
@@ -159,7 +138,7 @@ void VSTPlugin::setParameter(int32 index, float x)
             if (on) midiExtProcess();
             break;
         }
-        postIndexed(posted);
+        PostUpdateIndexed(posted);
         return;
     }
 
@@ -215,7 +194,7 @@ void VSTPlugin::setParameter(int32 index, float x)
         }
         break;
     }
-    postIndexed(posted);
+    PostUpdateIndexed(posted);
 }
 
 float VSTPlugin::getParameter(int32 index)
@@ -573,7 +552,7 @@ void VSTPlugin::setProgram(int32 program)
         setParameter(2, 1.0f);
         setParameter(2, 0.0f);
     }
-    postAll();
+    PostUpdate();
 }
 
 int32 VSTPlugin::getProgram()
@@ -584,7 +563,7 @@ int32 VSTPlugin::getProgram()
 void VSTPlugin::setProgramName(char* name)
 {
     CurrentProgram().SetName(name);
-    postAll();
+    PostUpdate();
 }
 
 void VSTPlugin::getProgramName(char* name)
@@ -660,5 +639,5 @@ void VSTPlugin::pasteSelProgram()
     adoptProgram(p);
     // Only "on": the reset happens when the action was off, and it stays on.
     if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(2, 1.0f);
-    postAll();
+    PostUpdate();
 }

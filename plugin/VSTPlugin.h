@@ -103,9 +103,6 @@ private:
     // requests a flush when a thru option is off: what selecting or pasting
     // a program shares.
     void adoptProgram(const VSTPluginProgram& program);
-    bool EditorOpen();
-    void postIndexed(int index);
-    void postAll();
 };
 
 static_assert(offsetof(VSTPlugin::OutEventList, events) == offsetof(VstEvents, events));
