@@ -8,6 +8,7 @@
 #include "editor/SEditorConnection.h"
 #include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
+#include "plugin/Identity.h"
 #include "plugin/SPlugin.h"
 #include "plugin/VSTPlugin.h"
 #include "vrel/data/datastring.h"
@@ -30,17 +31,17 @@ struct HostMatch {
     int kind;
 };
 constexpr HostMatch kHostMatches[] = {
-    {"Samplitude", 10}, {"SAVIHost", 6}, {"Melodyne", 7},  {"Tracktion", 11},
-    {"Cantabile", 5},   {"Phrazor", 12}, {"Usine", 13},    {"energyXT", 2},
+    {"Samplitude", HostKind::Samplitude}, {"SAVIHost", HostKind::SaviHost},
+    {"Melodyne", HostKind::Melodyne},     {"Tracktion", HostKind::Tracktion},
+    {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
+    {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
-constexpr int kRefusedHost = 13;
-constexpr int kHostNotSupported = 3;
 constexpr int kPanelStyle = 0x80001;
 
 // "Pulsewalk (N)" with the record's next title number.
 vrel::data::datastring<32> Title(SGlobals* globals)
 {
-    vrel::data::datastring<32> title("Pulsewalk");
+    vrel::data::datastring<32> title(Identity::ProductName);
     title.Append(" (");
     title.Append(16, "%i", static_cast<int>(globals->titleRandom.Integer()));
     title.Append(")");
@@ -98,9 +99,9 @@ void SPluginEditor::GetHostApp(int& error)
     plugin->getHostProductString(product);
     product[sizeof product - 1] = 0;
 
-    hostKind = 0;
+    hostKind = HostKind::Unknown;
     if (std::strstr(product, "Cubase")) {
-        hostKind = plugin->getHostVendorVersion() > 8199 ? 9 : 8;
+        hostKind = plugin->getHostVendorVersion() > 8199 ? HostKind::Cubase4 : HostKind::Cubase;
         return;
     }
     for (const HostMatch& m : kHostMatches) {
@@ -109,16 +110,12 @@ void SPluginEditor::GetHostApp(int& error)
             break;
         }
     }
-    if (hostKind == kRefusedHost) error = kHostNotSupported;
+    if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
 }
 
 void SPluginEditor::SetEditorClosed(bool closed)
 {
-    if (!plugin) return;
-    plugin->pluginLock.Lock();
-    // Release: a post that sees the editor open sees the open panel.
-    std::atomic_ref<bool>(plugin->editorClosed).store(closed, std::memory_order_release);
-    plugin->pluginLock.Unlock();
+    if (plugin) plugin->SetEditorClosed(closed);
 }
 
 bool SPluginEditor::IsOpen() const

@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr const char* kHostNames[] = {
-    "(unknown)", "Sonar",    "Energy XT",       "Project 5",       "FL Studio",
-    "Cantabile", "SaviHost", "Melodyne",        "Cubase/Nuendo",   "Cubase4/Nuendo4",
-    "Samplitude", "Tracktion", "Phrazor",       "Usine",
-};
-
 constexpr const char* kCanDo[] = {
     "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
     "receiveVstTimeInfo",
@@ -27,7 +21,7 @@ SPlugin::SPlugin(audioMasterCallback audioMaster, int& error)
     globals = new SGlobals;
     editor = new SPluginEditor(this, globals, error);
     setEditor(editor);
-    setUniqueID(FourCharCode('P', 'W', 'L', 'K'));
+    setUniqueID(Identity::UniqueId);
     setNumInputs(2);
     setNumOutputs(2);
     canMono();
@@ -95,19 +89,19 @@ void SPlugin::resume()
 
 bool SPlugin::getEffectName(char* text)
 {
-    CopyHostText(text, kProductName, kEffectNameSize);
+    CopyHostText(text, Identity::ProductName, kEffectNameSize);
     return true;
 }
 
 bool SPlugin::getVendorString(char* text)
 {
-    CopyHostText(text, kVendorName, kVendorTextSize);
+    CopyHostText(text, Identity::VendorName, kVendorTextSize);
     return true;
 }
 
 bool SPlugin::getProductString(char* text)
 {
-    CopyHostText(text, kProductName, kProductTextSize);
+    CopyHostText(text, Identity::ProductName, kProductTextSize);
     return true;
 }
 
@@ -142,8 +136,7 @@ void SPlugin::PostUpdate()
 
 const char* SPlugin::HostName(int hostKind)
 {
-    constexpr int count = static_cast<int>(sizeof kHostNames / sizeof kHostNames[0]);
-    return hostKind >= 0 && hostKind < count ? kHostNames[hostKind] : kHostNames[0];
+    return HostKind::Name(hostKind);
 }
 
 const char* SPlugin::PluginHostName() const

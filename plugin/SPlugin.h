@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+#include "plugin/Identity.h"
 #include "vrel/threading/SMutex.h"
 #include "vst/AudioEffectX.h"
 
@@ -13,11 +14,8 @@ class SPlugin : public AudioEffectX {
 public:
     static constexpr int32 kNumPrograms = 128;
     static constexpr int32 kNumParams = 29;
-    static constexpr int32 kVendorVersion = 102;
     static constexpr int kEditorWidth = 450;
     static constexpr int kEditorHeight = 192;
-    static constexpr const char* kProductName = "Pulsewalk";
-    static constexpr const char* kVendorName = "Vrel Audio Works";
 
     // error: set to 3 when the editor refuses the host; otherwise untouched.
     SPlugin(audioMasterCallback audioMaster, int& error);
@@ -36,7 +34,7 @@ public:
     bool getEffectName(char* text) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    int32 getVendorVersion() override { return kVendorVersion; }
+    int32 getVendorVersion() override { return Identity::VendorVersion; }
     int32 canDo(char* text) override;
 
     // The display name of the host kind the editor recognised; "" without an editor.

@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin/Identity.h"
 #include "vrel/gui/SInfo.h"
 
 namespace {
-
-// The vendor version (102) that the warnings quote as "1.02".
-constexpr int ThisVersion = 102;
 
 void warnNewer(const char* what)
 {
@@ -18,8 +16,8 @@ void warnNewer(const char* what)
     std::snprintf(text, sizeof text,
                   "Failed to load %s\n(Reason: Saved with newer version\nThis version = %.2f\n"
                   "Some settings will be lost !)",
-                  what, ThisVersion / 100.0);
-    vrel::gui::SInfo(text, "Pulsewalk");
+                  what, Identity::VendorVersion / 100.0);
+    vrel::gui::SInfo(text, Identity::ProductName);
 }
 
 template <typename T, std::size_t N>

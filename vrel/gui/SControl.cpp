@@ -7,6 +7,7 @@
 
 #include <X11/extensions/shape.h>
 
+#include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
 #include "vrel/gui/SErrorTrap.h"
