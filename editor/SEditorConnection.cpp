@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SLiveControls.h"
@@ -76,16 +77,20 @@ int SEditorConnection::Pump(Display* display)
 {
     if (!display)
         return 0;
-    int count = 0;
+    // Everything that is there first: an Expose queued before a DestroyNotify
+    // of the same window must not paint a window the server no longer has.
+    std::vector<XEvent> events;
     while (XPending(display) > 0) {
-        XEvent e;
-        XNextEvent(display, &e);
+        events.emplace_back();
+        XNextEvent(display, &events.back());
+        const XEvent& e = events.back();
         if (e.type == DestroyNotify && vrel::gui::SLiveControls::Find(e.xdestroywindow.window))
             destroyed.insert(e.xdestroywindow.window);
-        vrel::gui::SControl::eventProc(&e);
-        ++count;
     }
-    return count;
+    for (XEvent& e : events)
+        if (destroyed.empty() || !destroyed.contains(e.xany.window))
+            vrel::gui::SControl::eventProc(&e);
+    return static_cast<int>(events.size());
 }
 
 bool SEditorConnection::TakeDestroyed(Window window)

@@ -85,8 +85,9 @@ SPluginEditor::~SPluginEditor()
     panel = nullptr;
     delete parkingControl;
     parkingControl = nullptr;
+    // The windows are gone from the host's window when the host's close returns.
     if (Display* d = SEditorConnection::Get())
-        XFlush(d);
+        XSync(d, False);
 }
 
 void SPluginEditor::GetHostApp(int& error)
