@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "vrel/gui/SControl.h"
-#include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
 
 // Last: its macros clash with the standard library headers.
@@ -17,8 +16,6 @@ namespace {
 std::recursive_mutex guiLock;
 std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
-// Only touched with guiLock held.
-std::set<Window> destroyed;
 
 constexpr const char* kErrorNames[] = {
     "Success",  "BadRequest", "BadValue",  "BadWindow", "BadPixmap", "BadAtom",
@@ -59,11 +56,8 @@ void SEditorConnection::KeepErrorsOwn(Display* display)
 {
     if (!display)
         return;
-    Display* none = nullptr;
-    if (!hooked.compare_exchange_strong(none, display) && none == display)
+    if (hooked.exchange(display) == display)
         return;
-    if (none && none != display)
-        hooked.store(display);
     for (int code = BadRequest; code <= kLastCoreError; ++code)
         XESetWireToError(display, code, &OwnError);
 }
@@ -77,28 +71,20 @@ int SEditorConnection::Pump(Display* display)
 {
     if (!display)
         return 0;
-    // Everything that is there first: an Expose queued before a DestroyNotify
-    // of the same window must not paint a window the server no longer has.
+    // Everything that is there first: an Expose queued before the
+    // DestroyNotify of its window must not paint a window the server no
+    // longer has.
     std::vector<XEvent> events;
+    std::set<Window> destroyed;
     while (XPending(display) > 0) {
         events.emplace_back();
         XNextEvent(display, &events.back());
         const XEvent& e = events.back();
-        if (e.type == DestroyNotify && vrel::gui::SLiveControls::Find(e.xdestroywindow.window))
+        if (e.type == DestroyNotify && !e.xany.send_event)
             destroyed.insert(e.xdestroywindow.window);
     }
     for (XEvent& e : events)
-        if (destroyed.empty() || !destroyed.contains(e.xany.window))
+        if (e.type == DestroyNotify || destroyed.empty() || !destroyed.contains(e.xany.window))
             vrel::gui::SControl::eventProc(&e);
     return static_cast<int>(events.size());
-}
-
-bool SEditorConnection::TakeDestroyed(Window window)
-{
-    return destroyed.erase(window) != 0;
-}
-
-void SEditorConnection::ForgetDestroyed(Window window)
-{
-    destroyed.erase(window);
 }

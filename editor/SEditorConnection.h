@@ -30,11 +30,5 @@ public:
     static unsigned long ErrorCount();
 
     // Dispatches every event the connection holds; call with the lock held.
-    // Remembers windows of live controls that the server destroyed (a host
-    // that destroys its window takes the panel's windows with it).
     static int Pump(Display* display);
-    // Whether a DestroyNotify came for this window since it was last asked;
-    // forgets the mark.
-    static bool TakeDestroyed(Window window);
-    static void ForgetDestroyed(Window window);
 };

@@ -13,10 +13,6 @@
 #include "plugin/VSTPlugin.h"
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SControl.h"
-#include "vrel/gui/SLiveControls.h"
-#include "vrel/gui/SWindow.h"
-#include "vrel/gui/context/SDrawDevice.h"
-#include "vrel/gui/context/SDrawing.h"
 #include "vrel/threading/Relaxed.h"
 
 using vrel::threading::relaxedExchange;
@@ -46,20 +42,6 @@ vrel::data::datastring<32> Title(SGlobals* globals)
     title.Append(16, "%i", static_cast<int>(globals->titleRandom.Integer()));
     title.Append(")");
     return title;
-}
-
-// The controls keep their objects, but their windows are gone: no request
-// may name those windows again.
-void DetachFromWindows(vrel::gui::SControl* control)
-{
-    if (auto* w = dynamic_cast<vrel::gui::SWindow*>(control))
-        for (const vrel::gui::SWindowID& child : w->children)
-            DetachFromWindows(child.control);
-    vrel::gui::SLiveControls::Remove(control->window, control);
-    SEditorConnection::ForgetDestroyed(control->window);
-    if (control->drawing && control->drawing->device)
-        control->drawing->device->drawable = 0;
-    control->window = 0;
 }
 
 } // namespace
@@ -223,12 +205,9 @@ void SPluginEditor::close()
 
 void SPluginEditor::CheckPanel()
 {
-    if (!panel || panelLost || !panel->window)
-        return;
-    if (!SEditorConnection::TakeDestroyed(panel->window))
-        return;
-    DetachFromWindows(panel);
-    panelLost = true;
+    // The toolkit forgets a window the server destroyed.
+    if (panel && !panelLost && relaxedLoad(panel->window) == 0)
+        panelLost = true;
 }
 
 void SPluginEditor::idle()
@@ -285,8 +264,9 @@ void SPluginEditor::updateIndexed()
 void SPluginEditor::postUpdateIndexed(long index)
 {
     if (index < 0 || index >= kPendingCount) return;
-    relaxedStore(indexedPending, 1);
+    // The index first: an idle pass that takes the flag then finds the index.
     relaxedStore(pendingIndices[index], 1);
+    relaxedStore(indexedPending, 1);
 }
 
 void SPluginEditor::updateAtIndex(long index)

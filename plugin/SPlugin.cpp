@@ -1,10 +1,12 @@
 #include "plugin/SPlugin.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
+
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
 namespace {
 
@@ -78,13 +80,13 @@ void SPlugin::setBlockSize(int32 size)
 
 void SPlugin::suspend()
 {
-    std::atomic_ref<bool>(suspended).store(true, std::memory_order_relaxed);
+    relaxedStore(suspended, true);
 }
 
 void SPlugin::resume()
 {
     wantEvents(1);
-    std::atomic_ref<bool>(suspended).store(false, std::memory_order_relaxed);
+    relaxedStore(suspended, false);
 }
 
 bool SPlugin::getEffectName(char* text)
@@ -115,13 +117,13 @@ int32 SPlugin::canDo(char* text)
 
 bool SPlugin::EditorOpen() const
 {
-    return editor && !std::atomic_ref<bool>(const_cast<bool&>(editorClosed)).load(std::memory_order_acquire);
+    return editor && !relaxedLoad(editorClosed);
 }
 
 void SPlugin::SetEditorClosed(bool closed)
 {
     vrel::threading::SLockGuard guard(pluginLock);
-    std::atomic_ref<bool>(editorClosed).store(closed, std::memory_order_release);
+    relaxedStore(editorClosed, closed);
 }
 
 void SPlugin::PostUpdateIndexed(int index)

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "plugin/Identity.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/SMutex.h"
 #include "vst/AudioEffectX.h"
 
@@ -41,14 +42,12 @@ public:
     const char* PluginHostName() const;
     static const char* HostName(int hostKind);
 
-    bool IsSuspended() const
-    {
-        return std::atomic_ref<bool>(const_cast<bool&>(suspended)).load(std::memory_order_relaxed);
-    }
+    bool IsSuspended() const { return vrel::threading::relaxedLoad(suspended); }
 
     // True while an editor window is open. Read without pluginLock: the audio
     // thread calls this and must never wait for a lock; the flag is written
-    // atomically under the lock.
+    // atomically under the lock. Relaxed is enough: a post only sets flags
+    // of the editor, which exist from its construction.
     bool EditorOpen() const;
     // The editor's open and close: under pluginLock, stored atomically for
     // the lock-free reader above.

@@ -68,7 +68,7 @@ VSTPlugin::~VSTPlugin() = default;
 
 int VSTPlugin::CurrentIndex() const
 {
-    int p = std::atomic_ref<const int32>(curProgram).load(std::memory_order_relaxed);
+    int p = relaxedLoad(curProgram);
     return (p >= 0 && p < VSTPluginProgramBank::ProgramCount) ? p : 0;
 }
 
@@ -94,7 +94,7 @@ void VSTPlugin::setParameter(int32 index, float x)
         case Param::Reset:
             resetAction.store(on, std::memory_order_relaxed);
             if (on) {
-                int mode = Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale);
+                PlayMode mode = PlayModeOf(Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale));
                 relaxedStore(p.nextStepIndex, ResetStep(p, mode));
                 direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
                 posted = Param::NextStep;
@@ -131,7 +131,7 @@ void VSTPlugin::setParameter(int32 index, float x)
     case Param::PlayMode: {
         int mode = Param::Quantise(x, Param::PlayModeScale);
         relaxedStore(p.playMode, mode);
-        direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
+        direction.store(DirectionOfMode(PlayModeOf(mode)), std::memory_order_relaxed);
         break;
     }
     case Param::TriggerNumber:
@@ -154,12 +154,11 @@ void VSTPlugin::setParameter(int32 index, float x)
         if (Param::IsChannel(index)) {
             std::int32_t bit = 1 << (index - Param::Channel1);
             bool on = x > 0.5f;
-            std::atomic_ref<std::int32_t> channels(p.outputChannels);
-            if (on == ((channels.load(std::memory_order_relaxed) & bit) != 0)) return;
+            if (on == ((relaxedLoad(p.outputChannels) & bit) != 0)) return;
             if (on)
-                channels.fetch_or(bit, std::memory_order_relaxed);
+                vrel::threading::relaxedFetchOr(p.outputChannels, bit);
             else
-                channels.fetch_and(~bit, std::memory_order_relaxed);
+                vrel::threading::relaxedFetchAnd(p.outputChannels, ~bit);
         } else if (Param::IsStep(index)) {
             int k = index - Param::Step0;
             int before = relaxedLoad(p.steps[k]);
@@ -238,9 +237,8 @@ void VSTPlugin::getParameterDisplay(int32 index, char* text)
         return;
     }
     case Param::PlayMode: {
-        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW"};
-        int m = relaxedLoad(p.playMode);
-        setText(text, (m >= 0 && m <= 3) ? modes[m] : "Random");
+        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW", "Random"};
+        setText(text, modes[static_cast<int>(PlayModeOf(relaxedLoad(p.playMode)))]);
         return;
     }
     case Param::TriggerFormat:
@@ -517,7 +515,7 @@ void VSTPlugin::resume()
 void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 {
     enabledSteps.Rebuild(p);
-    direction.store(DirectionOfMode(relaxedLoad(p.playMode)), std::memory_order_relaxed);
+    direction.store(DirectionOfMode(PlayModeOf(relaxedLoad(p.playMode))), std::memory_order_relaxed);
     // Notes passed under the old settings are released.
     if (!flagOf(relaxedLoad(p.midiThru)) || !flagOf(relaxedLoad(p.inputThru)))
         flushRequest.store(true, std::memory_order_relaxed);
@@ -526,7 +524,7 @@ void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 void VSTPlugin::setProgram(int32 program)
 {
     if (program < 0 || program >= VSTPluginProgramBank::ProgramCount) return;
-    std::atomic_ref<int32>(curProgram).store(program, std::memory_order_relaxed);
+    relaxedStore(curProgram, program);
     const VSTPluginProgram& p = programs.programs[program];
     adoptProgram(p);
     if (flagOf(relaxedLoad(p.resetOnSwitch))) {
@@ -580,22 +578,7 @@ int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
 
 void VSTPlugin::copySelProgram()
 {
-    const VSTPluginProgram& p = CurrentProgram();
-    VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) c.steps[i] = relaxedLoad(p.steps[i]);
-    c.nextStepIndex = relaxedLoad(p.nextStepIndex);
-    c.triggerNumber = relaxedLoad(p.triggerNumber);
-    c.outputNumber = relaxedLoad(p.outputNumber);
-    c.playMode = relaxedLoad(p.playMode);
-    c.triggerFormat = relaxedLoad(p.triggerFormat);
-    c.outputFormat = relaxedLoad(p.outputFormat);
-    c.reserved2[0] = relaxedLoad(p.reserved2[0]);
-    c.reserved2[1] = relaxedLoad(p.reserved2[1]);
-    c.midiThru = relaxedLoad(p.midiThru);
-    c.resetOnSwitch = relaxedLoad(p.resetOnSwitch);
-    c.inputThru = relaxedLoad(p.inputThru);
-    c.presetSwitch = relaxedLoad(p.presetSwitch);
-    c.reserved3 = relaxedLoad(p.reserved3);
+    clipboard.CopyCarriedFrom(CurrentProgram());
     clipboardValid.store(true, std::memory_order_relaxed);
 }
 
@@ -603,21 +586,7 @@ void VSTPlugin::pasteSelProgram()
 {
     if (!clipboardValid.load(std::memory_order_relaxed)) return;
     VSTPluginProgram& p = CurrentProgram();
-    const VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) relaxedStore(p.steps[i], c.steps[i]);
-    relaxedStore(p.nextStepIndex, c.nextStepIndex);
-    relaxedStore(p.triggerNumber, c.triggerNumber);
-    relaxedStore(p.outputNumber, c.outputNumber);
-    relaxedStore(p.playMode, c.playMode);
-    relaxedStore(p.triggerFormat, c.triggerFormat);
-    relaxedStore(p.outputFormat, c.outputFormat);
-    relaxedStore(p.reserved2[0], c.reserved2[0]);
-    relaxedStore(p.reserved2[1], c.reserved2[1]);
-    relaxedStore(p.midiThru, c.midiThru);
-    relaxedStore(p.resetOnSwitch, c.resetOnSwitch);
-    relaxedStore(p.inputThru, c.inputThru);
-    relaxedStore(p.presetSwitch, c.presetSwitch);
-    relaxedStore(p.reserved3, c.reserved3);
+    p.CopyCarriedFrom(clipboard);
     adoptProgram(p);
     // Only "on": the reset happens when the action was off, and it stays on.
     if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(Param::Reset, 1.0f);

@@ -81,7 +81,7 @@ public:
     int noteCount = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
-    std::atomic<int> direction{Forward};
+    std::atomic<StepDirection> direction{StepDirection::Forward};
     EnabledSteps enabledSteps;
     OutEventList outEvents;
     VstMidiEvent outEventStore[MaxOutEvents];

@@ -17,9 +17,15 @@
 #include "vrel/gui/SWMHints.h"
 #include "vrel/gui/context/SDrawing.h"
 #include "vrel/threading/SMutex.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/STimerIdle.h"
 
 namespace vrel::gui {
+
+using vrel::threading::relaxedFetchAnd;
+using vrel::threading::relaxedFetchOr;
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
 std::atomic<SControl*> capture{nullptr};
 std::atomic<bool> SControl::xerror{false};
@@ -38,6 +44,9 @@ static_assert(reducedPopupMask == 0x228000);
 constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
                                  LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
 static_assert(captureMask == 0x207c);
+
+// Border width of windows with style styleDecorated.
+constexpr unsigned decoratedBorder = 3;
 
 // X refuses windows of size 0; the control keeps its own rectangle.
 unsigned XSize(int v)
@@ -71,44 +80,42 @@ SControl::~SControl()
 
 int SControl::State() const
 {
-    return std::atomic_ref(const_cast<int&>(state)).load(std::memory_order_relaxed);
+    return relaxedLoad(state);
 }
 
 void SControl::SetState(int bits)
 {
-    std::atomic_ref(state).fetch_or(bits, std::memory_order_relaxed);
+    relaxedFetchOr(state, bits);
 }
 
 void SControl::ClearStateBits(int bits)
 {
-    std::atomic_ref(state).fetch_and(~bits, std::memory_order_relaxed);
+    relaxedFetchAnd(state, ~bits);
 }
 
 Rectangle SControl::Rect() const
 {
-    auto load = [](const int& v) {
-        return std::atomic_ref(const_cast<int&>(v)).load(std::memory_order_relaxed);
-    };
-    return Rectangle{load(rect.left), load(rect.top), load(rect.right), load(rect.bottom)};
+    return Rectangle{relaxedLoad(rect.left), relaxedLoad(rect.top), relaxedLoad(rect.right),
+                     relaxedLoad(rect.bottom)};
 }
 
 void SControl::SetRect(const Rectangle& r)
 {
-    std::atomic_ref(rect.left).store(r.left, std::memory_order_relaxed);
-    std::atomic_ref(rect.top).store(r.top, std::memory_order_relaxed);
-    std::atomic_ref(rect.right).store(r.right, std::memory_order_relaxed);
-    std::atomic_ref(rect.bottom).store(r.bottom, std::memory_order_relaxed);
+    relaxedStore(rect.left, r.left);
+    relaxedStore(rect.top, r.top);
+    relaxedStore(rect.right, r.right);
+    relaxedStore(rect.bottom, r.bottom);
     client = Rectangle{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
 bool SControl::Closing() const
 {
-    return std::atomic_ref(const_cast<bool&>(closing)).load(std::memory_order_relaxed);
+    return relaxedLoad(closing);
 }
 
 void SControl::SetClosing()
 {
-    std::atomic_ref(closing).store(true, std::memory_order_relaxed);
+    relaxedStore(closing, true);
 }
 
 void SControl::DestroyWindow()
@@ -118,7 +125,17 @@ void SControl::DestroyWindow()
     SLiveControls::Remove(window, this);
     if (SControlTarget t{*this})
         XDestroyWindow(t.display, t.window);
-    window = 0;
+    relaxedStore(window, 0);
+}
+
+void SControl::WindowDestroyed()
+{
+    if (!window)
+        return;
+    SLiveControls::Remove(window, this);
+    // Other threads' refreshes read the id through SControlTarget.
+    relaxedStore(window, 0);
+    ClearStateBits(stateVisible);
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -131,7 +148,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     SetState(stateVisible);
     name.Set(n ? n : "");
     SetRect(Rectangle{x, y, x + width, y + height});
-    std::atomic_ref(closing).store(false, std::memory_order_relaxed);
+    relaxedStore(closing, false);
     cleaned = false;
     activeWithoutParent = false;
     widgetOption = true;
@@ -154,7 +171,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? 3 : 0,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
                                CopyFromParent, CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
@@ -170,7 +187,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? 3 : 0, DefaultDepth(d, screen), InputOutput,
+                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
@@ -318,9 +335,10 @@ void SControl::EnableChildren(bool) {}
 
 void SControl::Show()
 {
-    if (HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (HasState(stateVisible) || !t.window)
         return;
-    if (SControlTarget t{*this})
+    if (t)
         XMapRaised(t.display, t.window);
     SetState(stateVisible);
     Refresh();

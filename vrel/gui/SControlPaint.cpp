@@ -12,6 +12,9 @@ namespace vrel::gui {
 
 namespace {
 
+// Width of the bands that style styleFrame paints along the inside edges.
+constexpr int frameBand = 10;
+
 // Expose of a rectangle of the control's own window; the dispatcher paints
 // when it comes back.
 void SendExpose(const SControlTarget& t, int x, int y, int width, int height)
@@ -75,10 +78,11 @@ void SControl::RefreshOutlines()
 
 void SControl::RefreshRegion(context::SDrawRegion* region)
 {
-    if (!HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (!HasState(stateVisible) || !t.window)
         return;
     SLiveControls::AddRegion(this, region);
-    if (SControlTarget t{*this})
+    if (t)
         SendPaintMessage(t, &SAtoms::paintRegion,
                          static_cast<long>(reinterpret_cast<std::uintptr_t>(region)), 0, 0);
 }
@@ -99,18 +103,18 @@ void SControl::Draw(const Rectangle& r)
         return;
     drawing->DrawBackground(r, false);
     if (style & styleFrame) {
-        const int band = statdata.Colour(20);
+        const int band = statdata.Colour(colourControlBackground);
         drawing->SetPen(statdata.FindPen(band));
         drawing->SetBrush(statdata.FindBrush(band));
-        drawing->FillRect(r.left, r.top, r.right, r.top + 10);
-        drawing->FillRect(r.left, r.top, r.left + 10, r.bottom);
-        drawing->FillRect(r.right - 10, r.top, r.right, r.bottom);
-        drawing->FillRect(r.left, r.bottom - 10, r.right, r.bottom);
-        const int edge = statdata.Colour(10);
+        drawing->FillRect(r.left, r.top, r.right, r.top + frameBand);
+        drawing->FillRect(r.left, r.top, r.left + frameBand, r.bottom);
+        drawing->FillRect(r.right - frameBand, r.top, r.right, r.bottom);
+        drawing->FillRect(r.left, r.bottom - frameBand, r.right, r.bottom);
+        const int edge = statdata.Colour(colourAccent);
         drawing->SetPen(statdata.FindPen(edge));
         drawing->DrawRect(r);
         drawing->SetBrush(statdata.FindBrush(edge));
-        drawing->FillRect(r.left + 1, r.top + 1, r.left + 10, r.top + 10);
+        drawing->FillRect(r.left + 1, r.top + 1, r.left + frameBand, r.top + frameBand);
     }
     DrawOutlines(r);
 }
@@ -128,7 +132,7 @@ void SControl::DrawBorder(const Rectangle& r)
 {
     if (!drawing || !(style & styleDecorated))
         return;
-    const int colour = statdata.Colour(20);
+    const int colour = statdata.Colour(colourControlBackground);
     drawing->SetPen(statdata.FindPen(colour));
     drawing->SetBrush(statdata.FindBrush(colour));
     drawing->FillRect(r);

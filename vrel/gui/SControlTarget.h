@@ -5,6 +5,7 @@
 
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/XConnection.h"
+#include "vrel/threading/Relaxed.h"
 
 namespace vrel::gui {
 
@@ -16,7 +17,7 @@ struct SControlTarget {
     Window window = 0;
 
     explicit SControlTarget(const SControl& control)
-        : display(CurrentDisplay()), window(control.window)
+        : display(CurrentDisplay()), window(vrel::threading::relaxedLoad(control.window))
     {
     }
     explicit operator bool() const { return display && window; }

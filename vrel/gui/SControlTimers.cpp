@@ -71,8 +71,8 @@ void SControl::StopTimer(bool destroy)
 
 vrel::threading::STimer* SControl::AddTimer(int period, bool start)
 {
-    EnableEventHandler(9);
-    AddEventListener(this, 9);
+    EnableEventHandler(eventTimerTick);
+    AddEventListener(this, eventTimerTick);
     auto* t = new vrel::threading::STimer(this, static_cast<unsigned>(NewId(globals)), 0);
     if (start)
         t->Start(static_cast<unsigned>(period));

@@ -10,6 +10,11 @@ namespace vrel::gui {
 
 namespace {
 
+// _MOTIF_WM_HINTS: the flag that says the decorations field is valid.
+constexpr long motifDecorationsValid = 2;
+// KWM_WIN_DECORATION: the smallest decoration that window manager offers.
+constexpr long kwmTinyDecoration = 2;
+
 struct XFreeDeleter {
     void operator()(void* p) const { XFree(p); }
 };
@@ -62,7 +67,7 @@ void RequestNoDecorations(Display* d, Window w)
     XInternAtoms(d, names, 6, True, atoms);
     const auto [motif, win, kwm, type, typeOverride, typeNormal] = atoms;
     if (motif) {
-        const long hints[4] = {2, 0, 0, 0};
+        const long hints[4] = {motifDecorationsValid, 0, 0, 0};
         ChangeProperty32(d, w, motif, motif, hints, 4);
     }
     if (win) {
@@ -70,7 +75,7 @@ void RequestNoDecorations(Display* d, Window w)
         ChangeProperty32(d, w, win, win, hints, 1);
     }
     if (kwm) {
-        const long hints[1] = {2};
+        const long hints[1] = {kwmTinyDecoration};
         ChangeProperty32(d, w, kwm, kwm, hints, 1);
     }
     if (type) {

@@ -417,7 +417,8 @@ TEST_F(PanelOperations, PasteBeforeAnyCopyDoesNothing)
 TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChannels)
 {
     SelectProgram(3);
-    host.Dispatch(fx, effSetProgramName, 0, 0, const_cast<char*>("three"));
+    char name[] = "three";
+    host.Dispatch(fx, effSetProgramName, 0, 0, name);
     SetSteps({{1, 20}, {6, 30}});
     Set(Param::Channel1 + 1, 1.0f);
     Set(Param::Channel1 + 4, 1.0f);
@@ -453,12 +454,12 @@ protected:
     {
         PanelOperations::SetUp();
         ASSERT_NE(Plugin().editor, nullptr);
-        std::atomic_ref<bool>(Plugin().editorClosed).store(false);
+        Plugin().SetEditorClosed(false);
         Drain();
     }
     void TearDown() override
     {
-        std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+        Plugin().SetEditorClosed(true);
         PanelOperations::TearDown();
     }
     // The indices marked since the last call, ascending.
@@ -511,14 +512,15 @@ TEST_F(EditorPosts, ProgramOperationsAskForAFullRefresh)
     SelectProgram(4);
     EXPECT_TRUE(e.TakeFullRefresh());
     EXPECT_EQ(Drain(), (std::vector<int>{Param::Reset, Param::NextStep})) << "the reset on switch";
-    host.Dispatch(fx, effSetProgramName, 0, 0, const_cast<char*>("x"));
+    char name[] = "x";
+    host.Dispatch(fx, effSetProgramName, 0, 0, name);
     EXPECT_TRUE(e.TakeFullRefresh());
     Plugin().copySelProgram();
     Plugin().pasteSelProgram();
     EXPECT_TRUE(e.TakeFullRefresh());
     Drain();
 
-    std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+    Plugin().SetEditorClosed(true);
     SelectProgram(5);
     Set(Param::MidiThru, 1.0f);
     EXPECT_FALSE(e.TakeFullRefresh()) << "a closed editor is not told";
