@@ -19,6 +19,8 @@ struct Mode {
 constexpr Mode kModes[] = {
     {"--info", "identity, capabilities, programs and parameters", pwhost::RunInfo},
     {"--demo", "plays trigger notes at 120 BPM and prints the MIDI sent back", pwhost::RunDemo},
+    {"--editor", "opens the editor and plays the demo live until its window is closed",
+     pwhost::RunEditor},
 };
 
 int Usage(const char* self)
