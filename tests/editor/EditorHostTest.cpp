@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,7 +39,7 @@ constexpr Spot kBackground[] = {
     {"frame band, right", 445, 100, C20},
     {"corner square", 5, 5, C10},
     {"panel background", 15, 100, C24},
-    {"preset band", 300, 55, C5},
+    {"preset band", 300, 63, C5},
     {"step band", 47, 100, C20},
     {"lower band", 300, 177, C26},
     {"black field behind the trigger dials", 162, 135, C20},
@@ -268,4 +270,54 @@ TEST(EditorLifetime, UnloadingWithTheEditorOpenOrClosed)
         EXPECT_EQ(host.ChildCount(), 0) << "the panel went with the plug-in";
         EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
     }
+}
+
+// A program chunk with every field at and past its range, loaded while the
+// editor shows it: it paints, with no X error and no read outside a table.
+TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
+{
+    struct Field {
+        int offset;
+        int size;
+    };
+    // Offsets in the 188-byte program record.
+    const Field ints[] = {{48, 64}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {128, 4}};
+    const int bytes[] = {176, 177, 180, 181, 182, 183};
+    const std::int32_t values[] = {0, 1, 16, 17, 127, 128, 129, 255, -1, 0x7fffffff,
+                                   static_cast<std::int32_t>(0x80000000)};
+
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    plugin.Resume(effect);
+    XEditorHost host(EmbedStyle::Reparent);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    for (std::int32_t v : values) {
+        SCOPED_TRACE(v);
+        unsigned char chunk[188];
+        // A name without its terminating NUL.
+        std::memset(chunk, 'A', 48);
+        for (const Field& f : ints)
+            for (int at = f.offset; at < f.offset + f.size; at += 4)
+                std::memcpy(chunk + at, &v, 4);
+        std::memset(chunk + 132, static_cast<unsigned char>(v), 44);
+        for (int at : bytes)
+            chunk[at] = static_cast<unsigned char>(v);
+        std::memset(chunk + 178, static_cast<unsigned char>(v), 2);
+        std::memset(chunk + 184, static_cast<unsigned char>(v), 4);
+        plugin.Dispatch(effect, effSetChunk, 1, sizeof chunk, chunk);
+        // Host-side changes too, at and past the ends of every range.
+        for (int index = 0; index < 46; ++index)
+            plugin.SetParameter(effect, index, v < 0 ? -1.0f : v > 128 ? 2.0f : 1.0f);
+        for (int i = 0; i < 5; ++i) {
+            host.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ExpectPainted(host);
+    }
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
