@@ -279,3 +279,55 @@ INSTANTIATE_TEST_SUITE_P(Styles, EditorControls,
                          ::testing::Values(EmbedStyle::Reparent, EmbedStyle::FirstChild,
                                            EmbedStyle::NullDisplay, EmbedStyle::NewConnection),
                          [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
+
+// The host's thread feeds clicks and drags while another thread changes
+// parameters as fast as it can: the idle pass refreshes the very controls
+// that the events change (ThreadSanitizer watches this one).
+TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    plugin.Resume(effect);
+    XEditorHost host(EmbedStyle::Reparent);
+    ASSERT_EQ(host.Open(effect), 1);
+    Settle(host);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> posts{0};
+    std::thread engine([&] {
+        unsigned seed = 1;
+        while (!stop.load()) {
+            seed = seed * 1103515245u + 12345u;
+            const int index = static_cast<int>((seed >> 8) % 46);
+            plugin.SetParameter(effect, index == 2 || index == 28 ? 5 : index,
+                                static_cast<float>((seed >> 4) % 129) / 128.0f);
+            posts.fetch_add(1);
+        }
+    });
+    struct Spot {
+        int x, y;
+    };
+    const Spot spots[] = {{45, 30},  {141, 136}, {106, 136}, {301, 136}, {StepX(4) + 10, 104},
+                          {StepX(4) + 10, 79}, {249, 137}, {ChannelX(3) + 8, 166}, {106, 166}};
+    for (int round = 0; round < 6; ++round)
+        for (const Spot& s : spots) {
+            MoveTo(host, s.x, s.y);
+            XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
+            for (int dy = 1; dy <= 12; ++dy)
+                MoveTo(host, s.x, s.y - dy);
+            XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
+            XSync(host.display, False);
+            host.Pump();
+        }
+    stop.store(true);
+    engine.join();
+    Settle(host);
+    EXPECT_GT(posts.load(), 0);
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(host.childrenAfterClose, 0);
+    plugin.Close(effect);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
