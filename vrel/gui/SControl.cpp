@@ -7,6 +7,7 @@
 
 #include <X11/extensions/shape.h>
 
+#include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
 #include "vrel/gui/SForeignWindow.h"
@@ -426,9 +427,19 @@ void SControl::Focus(bool take)
     }
 }
 
-// The host window is not part of the shared record yet, so there is no host
-// window whose parent could take the focus.
-void SControl::FocusTopParent() {}
+void SControl::FocusTopParent()
+{
+    Display* d = CurrentDisplay();
+    const Window host = globals ? globals->HostWindow() : 0;
+    if (!d || !host)
+        return;
+    Window root = 0;
+    Window up = 0;
+    // The host's window may be gone already; its frame then is too.
+    if (!SForeignWindow::Parent(d, host, up, root))
+        return;
+    XSetInputFocus(d, up && up != root ? up : host, RevertToNone, CurrentTime);
+}
 
 void SControl::ActivateOwner()
 {
