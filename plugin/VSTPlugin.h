@@ -62,7 +62,9 @@ public:
     void midiInProcess();
     int nextStep(int a);
     void midiExtProcess();
-    void midiPostProcess();
+    // Hands the block's output to the host; `frames` is the block's length,
+    // which every delta handed over is kept inside.
+    void midiPostProcess(int32 frames);
     void edit();
     void copySelProgram();
     void pasteSelProgram();
@@ -81,7 +83,7 @@ public:
     int noteCount = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
-    std::atomic<int> direction{Forward};
+    std::atomic<StepDirection> direction{StepDirection::Forward};
     EnabledSteps enabledSteps;
     OutEventList outEvents;
     VstMidiEvent outEventStore[MaxOutEvents];
@@ -95,6 +97,7 @@ public:
 
 private:
     void handleInput(VstMidiEvent& event);
+    void passUnchanged(const VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
     void playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue);
     void passTrackedNote(VstMidiEvent& event, int channel, int note, int velocity);
@@ -103,9 +106,6 @@ private:
     // requests a flush when a thru option is off: what selecting or pasting
     // a program shares.
     void adoptProgram(const VSTPluginProgram& program);
-    bool EditorOpen();
-    void postIndexed(int index);
-    void postAll();
 };
 
 static_assert(offsetof(VSTPlugin::OutEventList, events) == offsetof(VstEvents, events));
