@@ -101,10 +101,11 @@ private:
     {
         auto* l = new Label(globals, panel, NextId(), "caption", 0, x, y, w, CaptionHeight, 0,
                             false);
-        l->SetColours(C(25), C(25), C(25), C(0), C(0), C(0), C(0));
+        l->SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText), C(colourText),
+                      C(colourText), C(colourText));
         l->SetLabel(text, statdata.FindFont(heading ? 8 : 7, heading, false),
                     context::alignLeft);
-        l->SetLabelColours(heading ? C(1) : C(19), C(23));
+        l->SetLabelColours(heading ? C(colourStepFrame) : C(colourMuted), C(colourMuted));
         l->Show();
         panel->Add(l);
     }
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     SGlobals globals;
     auto* panel = new SWindow(&globals, nullptr, globals.TakeTopLevelId(), "gallery", 0, 0, 0,
                               Width, Height, 0, false);
-    panel->SetBackground(C(25), false);
+    panel->SetBackground(C(colourPanel), false);
     Gallery g(&globals, panel);
     context::SDrawFont* font = statdata.FindFont(10, true, false);
     context::SDrawFont* small = statdata.FindFont(8, false, false);
@@ -139,10 +140,11 @@ int main(int argc, char** argv)
     auto label = [&](int style, const char* text, int align, std::function<void(Label*)> set) {
         return [=, &globals, &g](int x, int y, int w, int h) {
             auto* l = new Label(&globals, panel, g.NextId(), "label", style, x, y, w, h, 0, false);
-            l->SetColours(C(27), C(27), C(25), C(0), C(0), C(0), C(0));
-            l->SetFrameColour(C(23), C(1), C(28));
+            l->SetColours(C(colourControlBackground), C(colourControlBackground), C(colourPanel),
+                          C(colourText), C(colourText), C(colourText), C(colourText));
+            l->SetFrameColour(C(colourMuted), C(colourStepFrame), C(colourLabelDimmed));
             l->SetLabel(text, font, align);
-            l->SetLabelColours(C(0), C(23));
+            l->SetLabelColours(C(colourText), C(colourLabelDimmed));
             set(l);
             return l;
         };
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
     g.Cell<Label>("rounded framed", 88, 30,
                   label(styleRounded | styleOutlineFrame, "Label", 0, none));
     g.Cell<Label>("highlighted", 88, 30, label(0, "Label", 0, [](Label* l) {
-                      l->Highlight(true, statdata.Colour(2), 0, 0);
+                      l->Highlight(true, statdata.Colour(colourThruLit), 0, 0);
                   }));
     g.Cell<Label>("two lines, left", 88, 30, label(0, "First\nSecond", context::alignLeft, none));
 
@@ -184,13 +186,14 @@ int main(int argc, char** argv)
         return [=, &globals, &g](int x, int y, int w, int h) {
             auto* b = new Button(&globals, panel, g.NextId(), "button", style, x, y, w, h, 0,
                                  false);
-            b->SetColours(C(27), C(12), C(25), C(0), C(20), C(0), C(20));
-            b->SetFrameColour(C(23), C(1), C(28));
+            b->SetColours(C(colourControlBackground), C(colourStepLit), C(colourPanel), C(colourText),
+                          C(colourControlBackground), C(colourText), C(colourControlBackground));
+            b->SetFrameColour(C(colourMuted), C(colourStepFrame), C(colourLabelDimmed));
             b->SetLabel("Thru", font, 0);
-            b->SetLabelColours(C(0), C(23));
-            b->SetLabelColourActive(C(20));
+            b->SetLabelColours(C(colourText), C(colourLabelDimmed));
+            b->SetLabelColourActive(C(colourControlBackground));
             b->SetType(type);
-            b->SetHoverColours(C(0), C(2));
+            b->SetHoverColours(C(colourText), C(colourThruLit));
             set(b);
             return b;
         };
@@ -217,7 +220,7 @@ int main(int argc, char** argv)
     g.Cell<Button>("rounded off", 88, 24, button(styleRounded, 4, none));
     g.Cell<Button>("rounded on", 88, 24, button(styleRounded | styleOutlineFrame, 4, on));
     g.Cell<Button>("highlighted", 88, 24, button(styleOutlineFrame, 4, [](Button* b) {
-                       b->Highlight(true, statdata.Colour(4), 0, 0);
+                       b->Highlight(true, statdata.Colour(colourSignal), 0, 0);
                    }));
     g.Cell<Button>("alternative on", 88, 24, button(0, 4, [](Button* b) {
                        b->SetLabelAlternative("Thru on", true);
@@ -234,12 +237,12 @@ int main(int argc, char** argv)
         return [=, &globals, &g](int x, int y, int w, int h) {
             auto* dl = new Dial(&globals, panel, static_cast<int>(g.NextId()), "dial", style, x, y,
                                 w, h, labelBackground, true, 0, value, 0, 127, 0);
-            dl->SetColours(C(26), C(26), C(25), C(0), C(0), C(0), C(0));
+            dl->SetColours(C(colourControlBackground), C(colourControlBackground), C(colourPanel),
+                           C(colourText), C(colourText), C(colourText), C(colourText));
             dl->SetLabel("", font, 0);
             dl->SetValueFont(font);
-            dl->SetLabelColours(C(0), C(23));
-            dl->SetHoverColours(C(23), C(1));
-            dl->SetControlColours(C(26), C(26), C(26), C(28));
+            dl->SetLabelColours(C(colourText), C(colourLabelDimmed));
+            dl->SetHoverColours(C(colourControlBackground), C(colourMuted));
             set(dl);
             return dl;
         };
@@ -252,7 +255,7 @@ int main(int argc, char** argv)
     g.Cell<Dial>("special colour", 48, 28, dial(0, false, 0, [](Dial* d) {
                      d->useSpecialColour = true;
                      d->specialValue = 0;
-                     d->specialColour = statdata.Colour(23);
+                     d->specialColour = statdata.Colour(colourStepValueLabel);
                  }));
     g.Cell<Dial>("text table", 48, 28, dial(0, false, 2, [&](Dial* d) {
                      d->SetValueRange(0, 4, 0);
