@@ -282,6 +282,7 @@ int32 VSTPlugin::processEvents(VstEvents* events)
 
 void VSTPlugin::midiInProcess()
 {
+    ++blockSerial;
     VstMidiEvent e;
     while (inputQueue.Pop(e)) handleInput(e);
     while (manualQueue.Pop(e)) outputQueue.Push(e);
@@ -403,7 +404,7 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
     // note-on the host never saw.
     if (!outputQueue.Push(e)) return;
     if (target->channel == -1) ++noteCount;
-    *target = {channel, note, velocity, length};
+    *target = {channel, note, velocity, length, blockSerial, e.deltaFrames};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
@@ -412,6 +413,11 @@ void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
         if (slot.channel != channel || slot.note != note) continue;
         VstMidiEvent off = e;
         setMidi(off, 0x80 | channel, note, 0);
+        // The hand-over sorts by delta: a note-off that a host gave an
+        // earlier delta than its note-on in the same block would overtake it
+        // and leave the note sounding.
+        if (slot.passedBlock == blockSerial && off.deltaFrames < slot.passedDelta)
+            off.deltaFrames = slot.passedDelta;
         // The host sends its note-off once: one that finds no room waits in
         // the release queue and leaves at the start of a block with room.
         // Only when that queue is full too does the slot stay, so that a

@@ -21,6 +21,9 @@ public:
         std::int32_t note;
         std::int32_t velocity;
         float length;
+        // The block whose hand-over carries the note-on, and its delta there.
+        std::uint32_t passedBlock = 0;
+        std::int32_t passedDelta = 0;
     };
 
     // The block handed to the host: laid out as VstEvents, with room for 256.
@@ -81,6 +84,8 @@ public:
     std::atomic<bool> flushRequest{false};
     NoteSlot noteTable[NoteSlots];
     int noteCount = 0;
+    // Counts the blocks, so that a note-off can tell a note-on of its own block.
+    std::uint32_t blockSerial = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
     std::atomic<StepDirection> direction{StepDirection::Forward};
