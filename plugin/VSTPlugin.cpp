@@ -403,8 +403,12 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
     // Tracked only when it really leaves, so that no note-off follows a
     // note-on the host never saw.
     if (!outputQueue.Push(e)) return;
+    // A release in this block must follow the latest of its note-ons here.
+    std::int32_t passedDelta = e.deltaFrames;
+    if (target->channel != -1 && target->passedBlock == blockSerial && target->passedDelta > passedDelta)
+        passedDelta = target->passedDelta;
     if (target->channel == -1) ++noteCount;
-    *target = {channel, note, velocity, length, blockSerial, e.deltaFrames};
+    *target = {channel, note, velocity, length, blockSerial, passedDelta};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
