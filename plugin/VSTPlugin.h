@@ -21,6 +21,9 @@ public:
         std::int32_t note;
         std::int32_t velocity;
         float length;
+        // The block whose hand-over carries the note-on, and its delta there.
+        std::uint32_t passedBlock = 0;
+        std::int32_t passedDelta = 0;
     };
 
     // The block handed to the host: laid out as VstEvents, with room for 256.
@@ -81,6 +84,8 @@ public:
     std::atomic<bool> flushRequest{false};
     NoteSlot noteTable[NoteSlots];
     int noteCount = 0;
+    // Counts the blocks, so that a note-off can tell a note-on of its own block.
+    std::uint32_t blockSerial = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
     std::atomic<StepDirection> direction{StepDirection::Forward};
@@ -91,6 +96,9 @@ public:
     EventQueue outputQueue;
     EventQueue releaseQueue;
     EventQueue manualQueue;
+    // Host note-offs that found the output queue full; they lead the next
+    // block, before its own events (audio thread only).
+    EventQueue deferredQueue;
     // The manual trigger can be fired by the editor and by host automation at
     // once; manualQueue takes one producer at a time.
     vrel::threading::SMutexID manualLock;

@@ -67,9 +67,10 @@ TEST(TempoMap, TakesSamplesBackToTheNearestTick)
     }
 }
 
-TEST(TempoMap, LastChangeAtOneTickHolds)
+TEST(TempoMap, SortsChangesAndTheLastGivenAtATickHolds)
 {
-    const TempoMap map(96, 48000, {{0, 1000000}, {0, 500000}, {96, 250000}, {96, 500000}});
+    // Given out of order, as merged tracks may hold them.
+    const TempoMap map(96, 48000, {{96, 250000}, {0, 1000000}, {0, 500000}, {96, 500000}});
     std::uint64_t sample = 0;
     ASSERT_TRUE(map.SampleAt(192, sample));
     EXPECT_EQ(sample, 48000u); // two quarters at 120 BPM

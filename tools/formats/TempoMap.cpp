@@ -52,9 +52,11 @@ bool Divide(Wide n, std::uint64_t d, std::uint64_t& quotient, std::uint64_t& rem
 
 } // namespace
 
-TempoMap::TempoMap(int division, std::uint32_t sampleRate, const std::vector<Change>& changes)
+TempoMap::TempoMap(int division, std::uint32_t sampleRate, const std::vector<Change>& given)
     : unit(static_cast<std::uint64_t>(division) * 1000000u)
 {
+    std::vector<Change> changes = given;
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.tick < b.tick; });
     segments.push_back({0, std::uint64_t{kDefaultTempo} * sampleRate, 0, 0, false});
     for (const Change& c : changes) {
         Segment& last = segments.back();
@@ -83,8 +85,7 @@ std::vector<TempoMap::Change> TempoMap::ChangesOf(const MidiFile& file)
     for (const MidiTrack& track : file.tracks)
         for (const MidiEvent& e : track.events)
             if (e.status == 0xFF && e.metaType == kMetaTempo) changes.push_back({e.tick, TempoOf(e)});
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.tick < b.tick; });
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.tick < b.tick; });
     return changes;
 }
 

@@ -16,8 +16,8 @@ public:
         std::uint32_t tempo;
     };
 
-    // `changes` in tick order; the tempo before the first change is 120 BPM.
-    // At one tick several changes leave the last in force.
+    // The tempo before the first change is 120 BPM; at one tick several
+    // changes leave the last given in force. The sample rate is above 0.
     TempoMap(int division, std::uint32_t sampleRate, const std::vector<Change>& changes);
     // The tempo changes of every track, in tick order (ties in track order).
     static std::vector<Change> ChangesOf(const MidiFile& file);

@@ -13,6 +13,11 @@ namespace pwhost {
 int RunInfo(pwtest::TestHost& host, AEffect* effect);
 // Plays trigger notes through a small program and prints the MIDI that comes back.
 int RunDemo(pwtest::TestHost& host, AEffect* effect);
+// The demo's program: a few steps, Control Change output, Note-On triggers.
+void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect);
+// Opens the editor in a window of its own and plays the demo live until the
+// window is closed; without a display, the headless demo.
+int RunEditor(pwtest::TestHost& host, AEffect* effect);
 
 // What the steps of one command line share: the instance and the render settings.
 struct Session {

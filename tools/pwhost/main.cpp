@@ -24,6 +24,8 @@ struct Mode {
 constexpr Mode kModes[] = {
     {"--info", "identity, capabilities, programs and parameters", pwhost::RunInfo},
     {"--demo", "plays trigger notes at 120 BPM and prints the MIDI sent back", pwhost::RunDemo},
+    {"--editor", "opens the editor and plays the demo live until its window is closed",
+     pwhost::RunEditor},
     {"--set", "sets a parameter, by name or index, to a value from 0 to 1", nullptr, pwhost::RunSet,
      "PARAMETER=VALUE"},
     {"--program", "selects program N (0 is the first)", nullptr, pwhost::RunProgram, "N"},

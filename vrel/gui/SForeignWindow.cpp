@@ -30,15 +30,24 @@ void Report(Display* display, const xcb_generic_error_t& error)
     SControl::errorHandler(display, &e);
 }
 
+// The connection's XCB side, or null when there is none or the id is wider
+// than the 32 bits a window id has on the wire.
+xcb_connection_t* Connection(Display* display, Window window)
+{
+    xcb_connection_t* connection = display ? XGetXCBConnection(display) : nullptr;
+    if (!connection || static_cast<xcb_window_t>(window) != window)
+        return nullptr;
+    return connection;
+}
+
 } // namespace
 
 bool SForeignWindow::Attributes(Display* display, Window window, SForeignAttributes& out)
 {
-    xcb_connection_t* connection = display ? XGetXCBConnection(display) : nullptr;
-    // Window ids are 32 bits on the wire; anything wider names no window.
-    const auto id = static_cast<xcb_window_t>(window);
-    if (!connection || id != window)
+    xcb_connection_t* connection = Connection(display, window);
+    if (!connection)
         return false;
+    const auto id = static_cast<xcb_window_t>(window);
     SControl::xerror.store(false, std::memory_order_relaxed);
     xcb_generic_error_t* rawError = nullptr;
     std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> reply(
@@ -54,6 +63,25 @@ bool SForeignWindow::Attributes(Display* display, Window window, SForeignAttribu
     out.doNotPropagateMask = static_cast<long>(reply->do_not_propagate_mask);
     out.overrideRedirect = reply->override_redirect != 0;
     out.saveUnder = reply->save_under != 0;
+    return true;
+}
+
+bool SForeignWindow::Parent(Display* display, Window window, Window& parent, Window& root)
+{
+    xcb_connection_t* connection = Connection(display, window);
+    if (!connection)
+        return false;
+    SControl::xerror.store(false, std::memory_order_relaxed);
+    xcb_generic_error_t* rawError = nullptr;
+    std::unique_ptr<xcb_query_tree_reply_t, FreeDeleter> reply(xcb_query_tree_reply(
+        connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window)), &rawError));
+    std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(rawError);
+    if (error)
+        Report(display, *error);
+    if (!reply)
+        return false;
+    parent = reply->parent;
+    root = reply->root;
     return true;
 }
 

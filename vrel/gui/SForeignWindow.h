@@ -22,6 +22,8 @@ public:
     // SControl::errorHandler reports any X error, which also sets
     // SControl::xerror.
     static bool Attributes(Display* display, Window window, SForeignAttributes& out);
+    // The window's parent and root, reported the same way when it fails.
+    static bool Parent(Display* display, Window window, Window& parent, Window& root);
 };
 
 } // namespace vrel::gui

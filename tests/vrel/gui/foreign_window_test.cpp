@@ -93,7 +93,8 @@ TEST_F(ToolkitTest, ForeignWindowReadsLeaveTheHostsErrorHandlerAlone)
     stop = true;
     hostThread.join();
 
-    EXPECT_EQ(strangers.load(), 0) << "another handler was installed while the host swapped its own";
+    EXPECT_EQ(strangers.load(), 0)
+        << "another handler was installed while the host swapped its own";
     EXPECT_EQ(hostErrors.load(), 0) << "the toolkit's failed reads reached the host's handlers";
     EXPECT_EQ(XSetErrorHandler(original), &BaseHandler);
     EXPECT_TRUE(SControl::xerror.load()) << "the toolkit saw its own failed reads";
