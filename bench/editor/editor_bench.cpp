@@ -1,7 +1,7 @@
 // Cost of the editor: first open and reopen against bare windows, the X traffic of refreshes, the idle pass at rest.
 //
 // Run: tests/with-xvfb.sh build/x86_64/bench/editor/bench_editor
-// BareWindows is the floor of the opens: creating and mapping as many plain
+// Open/bare_windows_floor is the floor of the opens: creating and mapping as many plain
 // windows as the editor has (parking window, panel and its 63 controls) in
 // one run, synced. FullRefresh and LitStepChange count, per refresh, the
 // requests of the refresh and of the painting it causes ("requests"), the
@@ -71,7 +71,7 @@ void BareWindows(benchmark::State& state)
     XDestroyWindow(d, top);
     XCloseDisplay(d);
 }
-BENCHMARK(BareWindows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareWindows)->Name("Open/bare_windows_floor")->Unit(benchmark::kMicrosecond);
 
 void FirstOpen(benchmark::State& state)
 {
@@ -93,7 +93,7 @@ void FirstOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(FirstOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstOpen)->Name("Open/first")->Unit(benchmark::kMicrosecond);
 
 void Reopen(benchmark::State& state)
 {
@@ -115,7 +115,7 @@ void Reopen(benchmark::State& state)
     }
     plugin.Close(effect);
 }
-BENCHMARK(Reopen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Reopen)->Name("Open/reopen")->Unit(benchmark::kMicrosecond);
 
 AEffect* NewPlugin(audioMasterCallback master)
 {
