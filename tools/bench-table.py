@@ -7,6 +7,7 @@ import argparse
 import json
 import os
 import platform
+import re
 import subprocess
 import sys
 import tempfile
@@ -112,7 +113,9 @@ def table(results):
             rest = ", ".join(f"{k.replace('_', ' ')} {show_number(v)}"
                              for k, v in sorted(counters.items())
                              if not k.startswith("x_") and not k.endswith("_ns"))
-            lines.append(f"| `{os.path.basename(program)} {name}` | {show_time(nanoseconds(b))} "
+            # Options Google Benchmark appends to a name say nothing here.
+            shown = re.sub(r"/(iterations|repeats|min_time|real_time|manual_time)(:[^/]*)?", "", name)
+            lines.append(f"| `{os.path.basename(program)} {shown}` | {show_time(nanoseconds(b))} "
                          f"| {floor} | {ratio} | {rest} |")
     return "\n".join(lines)
 
