@@ -1,4 +1,4 @@
-// SControl: its window's creation and destruction, geometry, focus, input state, colours and notification.
+// SControl: its window's life, geometry, focus, input state, colours and notification.
 #include "vrel/gui/SControl.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
-#include "vrel/gui/SErrorTrap.h"
+#include "vrel/gui/SForeignWindow.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
@@ -136,6 +136,10 @@ void SControl::WindowDestroyed()
     // Other threads' refreshes read the id through SControlTarget.
     relaxedStore(window, 0);
     ClearStateBits(stateVisible);
+    // The server ended a pointer grab on the window with it.
+    SControl* self = this;
+    if (capture.compare_exchange_strong(self, nullptr) && input)
+        input->state[context::msCaptured] = false;
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -164,6 +168,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     const bool decorated = (style & styleDecorated) != 0;
     const bool mainKind = (style & styleMainWindow) != 0;
     const bool popupKind = !mainKind && (style & stylePopup) != 0;
+    const unsigned border = decorated ? decoratedBorder : 0;
 
     XSetWindowAttributes attrs{};
     attrs.event_mask = fullInputMask;
@@ -171,8 +176,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
-                               CopyFromParent, CopyFromParent, CopyFromParent,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), border, CopyFromParent,
+                               CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
         attrs.save_under = True;
@@ -187,7 +192,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
+                               border, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
@@ -300,24 +305,18 @@ void SControl::Inherit(int other)
     const SControlTarget t{*this};
     if (!t)
         return;
-    Display* d = t.display;
-    XWindowAttributes a{};
-    bool ok;
-    {
-        // The other window may belong to another client and be gone already.
-        SErrorTrap trap(d);
-        ok = XGetWindowAttributes(d, static_cast<Window>(static_cast<unsigned>(other)), &a) &&
-             !trap.Failed();
-    }
-    if (!ok)
+    SForeignAttributes a;
+    if (!SForeignWindow::Attributes(t.display, static_cast<Window>(static_cast<unsigned>(other)),
+                                    a))
         return;
     XSetWindowAttributes attrs{};
-    attrs.event_mask = a.all_event_masks;
-    attrs.do_not_propagate_mask = a.do_not_propagate_mask;
-    attrs.override_redirect = a.override_redirect;
-    attrs.save_under = a.save_under;
-    XChangeWindowAttributes(d, window, CWEventMask | CWDontPropagate | CWOverrideRedirect |
-                            CWSaveUnder, &attrs);
+    attrs.event_mask = a.allEventMasks;
+    attrs.do_not_propagate_mask = a.doNotPropagateMask;
+    attrs.override_redirect = a.overrideRedirect ? True : False;
+    attrs.save_under = a.saveUnder ? True : False;
+    XChangeWindowAttributes(t.display, t.window,
+                            CWEventMask | CWDontPropagate | CWOverrideRedirect | CWSaveUnder,
+                            &attrs);
 }
 
 void SControl::SetType(int) {}
@@ -436,14 +435,9 @@ void SControl::FocusTopParent()
         return;
     Window root = 0;
     Window up = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
     // The host's window may be gone already; its frame then is too.
-    SErrorTrap trap(d);
-    if (!XQueryTree(d, host, &root, &up, &children, &count) || trap.Failed())
+    if (!SForeignWindow::Parent(d, host, up, root))
         return;
-    if (children)
-        XFree(children);
     XSetInputFocus(d, up && up != root ? up : host, RevertToNone, CurrentTime);
 }
 
@@ -515,8 +509,8 @@ void SControl::MouseSetCapture()
     const SControlTarget t{*this};
     if (!t)
         return;
-    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess) {
+    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None,
+                     None, CurrentTime) != GrabSuccess) {
         capture.store(nullptr);
         if (input)
             input->state[context::msCaptured] = false;
@@ -732,12 +726,13 @@ void SControl::GetScreen2Client(Point& p)
 
 namespace {
 
-// Listeners in registration order, re-reading the list's length after each
-// call since a listener may add or remove listeners.
-void Deliver(SEventHandler* handler, SEvent* event, vrel::threading::SMutexID* mutex)
+// Listeners in registration order, re-reading the list after each call
+// since a listener may add or remove listeners, and the owner may change the
+// list on another thread while a timer sends.
+void Deliver(const SEventManager& events, int type, SEvent* event,
+             vrel::threading::SMutexID* mutex)
 {
-    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
-        SControl* listener = handler->listeners[i];
+    for (std::size_t i = 0; SControl* listener = events.ListenerAt(type, i); ++i) {
         if (mutex)
             mutex->Lock();
         listener->ParseEvent(event);
@@ -759,10 +754,9 @@ int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* s
     event.data = data;
     event.sender = sender;
     event.mutex = mutex;
-    SEventHandler* handler = events.GetEventHandler(type);
-    if (!handler)
+    if (type < 0 || type >= SEventManager::count)
         return 0;
-    Deliver(handler, &event, mutex);
+    Deliver(events, type, &event, mutex);
     return 1;
 }
 
@@ -772,8 +766,7 @@ void SControl::SendEvent(SEvent* e)
         return;
     // Read once: a listener may end the sender's timer, and with it the record.
     vrel::threading::SMutexID* mutex = e->mutex;
-    if (SEventHandler* handler = events.GetEventHandler(e->type))
-        Deliver(handler, e, mutex);
+    Deliver(events, e->type, e, mutex);
 }
 
 } // namespace vrel::gui
