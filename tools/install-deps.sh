@@ -18,7 +18,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libx11-dev libxext-dev libxinerama-dev libxpm-dev libxmu-dev libxtst-dev \
     libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
     libxmu-dev:i386 libxtst-dev:i386 \
-    xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
+    xvfb xserver-xephyr xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
     imagemagick fonts-dejavu-core python3 locales
 
 # A locale with a decimal comma, for tests that text parsing ignores the locale.

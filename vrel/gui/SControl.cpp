@@ -11,12 +11,14 @@
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
 #include "vrel/gui/SAtoms.h"
+#include "vrel/gui/SDisplay.h"
 #include "vrel/gui/SErrorTrap.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/gui/context/SDrawing.h"
+#include "vrel/system/SSystemData.h"
 #include "vrel/threading/SIdleRegistry.h"
 #include "vrel/threading/STimer.h"
 #include "vrel/threading/SMutex.h"
@@ -418,10 +420,19 @@ void SControl::Move(const Point& offset)
     Move(offset.x, offset.y);
 }
 
-// Centring needs the monitor rectangles of the display object, which the
-// display part provides; until then the window stays where it is.
-void SControl::Center() {}
-void SControl::Center(Point&) {}
+// On the monitors the machine facts scanned at load; without them the
+// window stays where it is.
+void SControl::Center()
+{
+    if (SDisplay* d = vrel::system::sd.display)
+        d->CenterOnWindow(this);
+}
+
+void SControl::Center(Point& p)
+{
+    if (SDisplay* d = vrel::system::sd.display)
+        d->CenterOnWindow(this, p);
+}
 
 void SControl::Foreground(bool)
 {
