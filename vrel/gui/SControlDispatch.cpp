@@ -7,6 +7,7 @@
 #include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/gui/SCursor.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
@@ -19,15 +20,22 @@ namespace {
 
 constexpr unsigned doubleClickMs = 359;
 
-// The default cursor of the record is defined and removed as the pointer
-// moves; no cursor object exists before the display part provides one, so
-// these have nothing to do yet.
+// The default cursor of the control's record (the editor's or a dialog's)
+// is defined and removed as the pointer moves.
 bool HasDefaultCursor(const SControl* c)
 {
     return c->globals && c->globals->defaultCursor;
 }
-void CursorSet(SControl*) {}
-void CursorFree(SControl*) {}
+void CursorSet(SControl* c)
+{
+    if (HasDefaultCursor(c))
+        c->globals->defaultCursor->Set();
+}
+void CursorFree(SControl* c)
+{
+    if (HasDefaultCursor(c))
+        c->globals->defaultCursor->Free();
+}
 
 // Whether the pointer lies inside the control's client rectangle (edges
 // included). A round trip: asked only when there is a cursor to set.
