@@ -1,9 +1,13 @@
 #include "editor/SPluginEditor.h"
 
-#include <atomic>
 #include <cstring>
 
+#include "plugin/Identity.h"
 #include "plugin/SPlugin.h"
+#include "vrel/threading/Relaxed.h"
+
+using vrel::threading::relaxedExchange;
+using vrel::threading::relaxedStore;
 
 namespace {
 
@@ -13,11 +17,11 @@ struct HostMatch {
     int kind;
 };
 constexpr HostMatch kHostMatches[] = {
-    {"Samplitude", 10}, {"SAVIHost", 6}, {"Melodyne", 7},  {"Tracktion", 11},
-    {"Cantabile", 5},   {"Phrazor", 12}, {"Usine", 13},    {"energyXT", 2},
+    {"Samplitude", HostKind::Samplitude}, {"SAVIHost", HostKind::SaviHost},
+    {"Melodyne", HostKind::Melodyne},     {"Tracktion", HostKind::Tracktion},
+    {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
+    {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
-constexpr int kRefusedHost = 13;
-constexpr int kHostNotSupported = 3;
 
 } // namespace
 
@@ -38,9 +42,9 @@ void SPluginEditor::GetHostApp(int& error)
     plugin->getHostProductString(product);
     product[sizeof product - 1] = 0;
 
-    hostKind = 0;
+    hostKind = HostKind::Unknown;
     if (std::strstr(product, "Cubase")) {
-        hostKind = plugin->getHostVendorVersion() > 8199 ? 9 : 8;
+        hostKind = plugin->getHostVendorVersion() > 8199 ? HostKind::Cubase4 : HostKind::Cubase;
         return;
     }
     for (const HostMatch& m : kHostMatches) {
@@ -49,35 +53,35 @@ void SPluginEditor::GetHostApp(int& error)
             break;
         }
     }
-    if (hostKind == kRefusedHost) error = kHostNotSupported;
+    if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
 }
 
 void SPluginEditor::postUpdate()
 {
-    std::atomic_ref<int>(fullRefreshPending).store(1, std::memory_order_relaxed);
+    relaxedStore(fullRefreshPending, 1);
 }
 
 void SPluginEditor::postUpdateIndexed(long index)
 {
     if (index < 0 || index >= kPendingCount) return;
-    std::atomic_ref<unsigned char>(pendingIndices[index]).store(1, std::memory_order_relaxed);
-    std::atomic_ref<int>(indexedPending).store(1, std::memory_order_relaxed);
+    relaxedStore(pendingIndices[index], 1);
+    relaxedStore(indexedPending, 1);
 }
 
 bool SPluginEditor::TakeFullRefresh()
 {
-    return std::atomic_ref<int>(fullRefreshPending).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(fullRefreshPending, 0) != 0;
 }
 
 bool SPluginEditor::TakeIndexedPending()
 {
-    return std::atomic_ref<int>(indexedPending).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(indexedPending, 0) != 0;
 }
 
 bool SPluginEditor::TakePendingIndex(int index)
 {
     if (index < 0 || index >= kPendingCount) return false;
-    return std::atomic_ref<unsigned char>(pendingIndices[index]).exchange(0, std::memory_order_relaxed) != 0;
+    return relaxedExchange(pendingIndices[index], 0) != 0;
 }
 
 void SPluginEditor::idlestatic(void* editor)

@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 
+#include "plugin/Identity.h"
 #include "vst/AEffEditor.h"
 
 class SGlobals;
@@ -41,7 +42,7 @@ public:
     // The same object as `effect`. Typed as the adapter: the editor is built
     // inside the adapter's constructor, before the sequencer part exists.
     SPlugin* plugin;
-    int hostKind = 0;
+    int hostKind = HostKind::Unknown;
     int indexedPending = 0;
     bool opened = false;
     vrel::gui::SCursor* cursor = nullptr;

@@ -3,9 +3,48 @@
 
 #include "vrel/gui/context/SDrawLists.h"
 
+// Indices of the colour table, named by what the panel and the widgets take
+// them for; statdata.Colour(index) reads an entry. The spare entries are
+// filled like the others but nothing paints with them.
+enum ColourIndex : int {
+    colourText = 0,               // white: labels, hover colours, panel text, program name
+    colourStepFrame = 1,          // yellow: frame of an enabled step button
+    colourThruLit = 2,            // orange: lit thru buttons; tool-tip window
+    colourSpareBrown = 3,
+    colourSignal = 4,             // red: lit preset switching; dials; tool tips switched on
+    colourPresetBand = 5,         // dark red: the preset band and its buttons' parent
+    colourSpareDarkRed = 6,
+    colourStepValueLabel = 7,     // magenta: label of the step value dials
+    colourResetLit = 8,           // violet: lit reset-preset and "As Input" buttons
+    colourSpareLavender = 9,
+    colourAccent = 10,            // blue: frame edge, dial handles, lit channel buttons,
+                                  // trigger button, tool tips switched off
+    colourSpareSkyBlue = 11,
+    colourStepLit = 12,           // cyan: the step that plays next; format dial labels
+    colourSpareGreen = 13,
+    colourSpareMidGreen = 14,
+    colourSpareDarkGreen = 15,
+    colourSpareLime = 16,
+    colourSpareYellowGreen = 17,
+    colourPlayModeLabel = 18,     // cream: label of the play-mode dial
+    colourLabelDimmed = 19,       // grey: second label colour of every button and dial
+    colourControlBackground = 20, // black: most controls, frame bands, tool-tip outline,
+                                  // active label of toggle buttons
+    colourSpareSand = 21,
+    colourSpareGold = 22,
+    colourMuted = 23,             // light grey: reset button, dial hover, disabled step
+                                  // frame, the grey panel texts
+    colourPanel = 24,             // panel background; parent of the upper controls
+    colourSpareNearBlack = 25,
+    colourLowerBand = 26,         // the lower band and the parent of its controls
+    colourSpareDarkGrey = 27,
+    colourSpareGrey = 28,
+    colourTableSize = 29,
+};
+
 class SStaticData {
 public:
-    static constexpr int ColourCapacity = 29;
+    static constexpr int ColourCapacity = colourTableSize;
 
     constexpr SStaticData() = default;
     SStaticData(const SStaticData&) = delete;
@@ -15,7 +54,7 @@ public:
     void AddColours();
     // Appends one pixel; ignored once the table is full.
     void AddColour(int pixel);
-    // Entry k of the table (Ck); 0 outside 0 to 28.
+    // The entry at an index (a ColourIndex); 0 outside the table.
     int Colour(int index) const;
     int ColourCount() const { return colourCount; }
 

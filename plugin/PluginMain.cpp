@@ -36,7 +36,7 @@ AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystem
         message.Append(kSupportContact);
     }
     message.Append(")");
-    vrel::gui::SInfo(message.c_str(), "Pulsewalk");
+    vrel::gui::SInfo(message.c_str(), Identity::ProductName);
     delete plugin;
     return nullptr;
 }

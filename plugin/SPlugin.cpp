@@ -1,19 +1,15 @@
 #include "plugin/SPlugin.h"
 
-#include <atomic>
 #include <cstring>
 
 #include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
 #include "vrel/gui/XConnection.h"
 
-namespace {
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
-constexpr const char* kHostNames[] = {
-    "(unknown)", "Sonar",    "Energy XT",       "Project 5",       "FL Studio",
-    "Cantabile", "SaviHost", "Melodyne",        "Cubase/Nuendo",   "Cubase4/Nuendo4",
-    "Samplitude", "Tracktion", "Phrazor",       "Usine",
-};
+namespace {
 
 constexpr const char* kCanDo[] = {
     "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
@@ -28,7 +24,7 @@ SPlugin::SPlugin(audioMasterCallback audioMaster, int& error)
     globals = new SGlobals;
     editor = new SPluginEditor(this, globals, error);
     setEditor(editor);
-    setUniqueID(FourCharCode('P', 'W', 'L', 'K'));
+    setUniqueID(Identity::UniqueId);
     setNumInputs(2);
     setNumOutputs(2);
     canMono();
@@ -85,30 +81,30 @@ void SPlugin::setBlockSize(int32 size)
 
 void SPlugin::suspend()
 {
-    std::atomic_ref<bool>(suspended).store(true, std::memory_order_relaxed);
+    relaxedStore(suspended, true);
 }
 
 void SPlugin::resume()
 {
     wantEvents(1);
-    std::atomic_ref<bool>(suspended).store(false, std::memory_order_relaxed);
+    relaxedStore(suspended, false);
 }
 
 bool SPlugin::getEffectName(char* text)
 {
-    CopyHostText(text, kProductName, kEffectNameSize);
+    CopyHostText(text, Identity::ProductName, kEffectNameSize);
     return true;
 }
 
 bool SPlugin::getVendorString(char* text)
 {
-    CopyHostText(text, kVendorName, kVendorTextSize);
+    CopyHostText(text, Identity::VendorName, kVendorTextSize);
     return true;
 }
 
 bool SPlugin::getProductString(char* text)
 {
-    CopyHostText(text, kProductName, kProductTextSize);
+    CopyHostText(text, Identity::ProductName, kProductTextSize);
     return true;
 }
 
@@ -120,10 +116,30 @@ int32 SPlugin::canDo(char* text)
     return -1;
 }
 
+bool SPlugin::EditorOpen() const
+{
+    return editor && !relaxedLoad(editorClosed);
+}
+
+void SPlugin::SetEditorClosed(bool closed)
+{
+    vrel::threading::SLockGuard guard(pluginLock);
+    relaxedStore(editorClosed, closed);
+}
+
+void SPlugin::PostUpdateIndexed(int index)
+{
+    if (EditorOpen()) editor->postUpdateIndexed(index);
+}
+
+void SPlugin::PostUpdate()
+{
+    if (EditorOpen()) editor->postUpdate();
+}
+
 const char* SPlugin::HostName(int hostKind)
 {
-    constexpr int count = static_cast<int>(sizeof kHostNames / sizeof kHostNames[0]);
-    return hostKind >= 0 && hostKind < count ? kHostNames[hostKind] : kHostNames[0];
+    return HostKind::Name(hostKind);
 }
 
 const char* SPlugin::PluginHostName() const

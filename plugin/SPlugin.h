@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "plugin/Identity.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/SMutex.h"
 #include "vst/AudioEffectX.h"
 
@@ -13,11 +15,8 @@ class SPlugin : public AudioEffectX {
 public:
     static constexpr int32 kNumPrograms = 128;
     static constexpr int32 kNumParams = 29;
-    static constexpr int32 kVendorVersion = 102;
     static constexpr int kEditorWidth = 450;
     static constexpr int kEditorHeight = 192;
-    static constexpr const char* kProductName = "Pulsewalk";
-    static constexpr const char* kVendorName = "Vrel Audio Works";
 
     // error: set to 3 when the editor refuses the host; otherwise untouched.
     SPlugin(audioMasterCallback audioMaster, int& error);
@@ -36,17 +35,27 @@ public:
     bool getEffectName(char* text) override;
     bool getVendorString(char* text) override;
     bool getProductString(char* text) override;
-    int32 getVendorVersion() override { return kVendorVersion; }
+    int32 getVendorVersion() override { return Identity::VendorVersion; }
     int32 canDo(char* text) override;
 
     // The display name of the host kind the editor recognised; "" without an editor.
     const char* PluginHostName() const;
     static const char* HostName(int hostKind);
 
-    bool IsSuspended() const
-    {
-        return std::atomic_ref<bool>(const_cast<bool&>(suspended)).load(std::memory_order_relaxed);
-    }
+    bool IsSuspended() const { return vrel::threading::relaxedLoad(suspended); }
+
+    // True while an editor window is open. Read without pluginLock: the audio
+    // thread calls this and must never wait for a lock; the flag is written
+    // atomically under the lock. Relaxed is enough: a post only sets flags
+    // of the editor, which exist from its construction.
+    bool EditorOpen() const;
+    // The editor's open and close: under pluginLock, stored atomically for
+    // the lock-free reader above.
+    void SetEditorClosed(bool closed);
+    // The engine's posts to the editor: each only marks, and only while the
+    // editor is open; the editor's idle pass turns the marks into refreshes.
+    void PostUpdateIndexed(int index);
+    void PostUpdate();
 
     bool editorClosed = true;
     bool suspended = true;

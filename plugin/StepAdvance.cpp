@@ -10,8 +10,7 @@ bool enabled(const VSTPluginProgram& p, int i)
 
 bool alternating(const VSTPluginProgram& p)
 {
-    int mode = relaxedLoad(p.playMode);
-    return mode == 2 || mode == 3;
+    return IsAlternating(PlayModeOf(relaxedLoad(p.playMode)));
 }
 
 // Sixteen tests going up (or down) from a and wrapping; the last test is a itself.
@@ -72,37 +71,30 @@ std::uint32_t StepRandom::Integer()
     return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
-int DirectionOfMode(int mode)
+int ResetStep(const VSTPluginProgram& program, PlayMode mode)
 {
-    if (mode == 0 || mode == 2) return Forward;
-    if (mode == 1 || mode == 3) return Backward;
-    return RandomDirection;
-}
-
-int ResetStep(const VSTPluginProgram& program, int mode)
-{
-    if (mode == 1 || mode == 3) return downFrom(program, VSTPluginProgram::StepCount);
+    if (DirectionOfMode(mode) == StepDirection::Backward) return downFrom(program, VSTPluginProgram::StepCount);
     return upFrom(program, -1);
 }
 
-int NextStep(const VSTPluginProgram& p, int a, std::atomic<int>& direction,
+int NextStep(const VSTPluginProgram& p, int a, std::atomic<StepDirection>& direction,
              const EnabledSteps& enabledSteps, StepRandom& random)
 {
     int count = enabledSteps.Count();
     if (count == 0) return VSTPluginProgram::NoStep;
 
-    int dir = direction.load(std::memory_order_relaxed);
-    if (dir == RandomDirection) return enabledSteps.At(static_cast<int>(random.Integer() % static_cast<std::uint32_t>(count)));
+    StepDirection dir = direction.load(std::memory_order_relaxed);
+    if (dir == StepDirection::Random) return enabledSteps.At(static_cast<int>(random.Integer() % static_cast<std::uint32_t>(count)));
 
-    if (!alternating(p)) return cyclic(p, a, dir == Forward ? 1 : -1);
+    if (!alternating(p)) return cyclic(p, a, dir == StepDirection::Forward ? 1 : -1);
 
-    int s = dir == Forward ? upFrom(p, a) : downFrom(p, a);
+    int s = dir == StepDirection::Forward ? upFrom(p, a) : downFrom(p, a);
     if (s != VSTPluginProgram::NoStep) return s;
     // The turn at an end.
-    int turned = dir == Forward ? Backward : Forward;
+    StepDirection turned = dir == StepDirection::Forward ? StepDirection::Backward : StepDirection::Forward;
     direction.store(turned, std::memory_order_relaxed);
-    if (!alternating(p)) return cyclic(p, a, turned == Forward ? 1 : -1);
-    s = turned == Forward ? upFrom(p, a) : downFrom(p, a);
+    if (!alternating(p)) return cyclic(p, a, turned == StepDirection::Forward ? 1 : -1);
+    s = turned == StepDirection::Forward ? upFrom(p, a) : downFrom(p, a);
     if (s != VSTPluginProgram::NoStep) return s;
     // No enabled step besides a: play a again while it is enabled, as the
     // cyclic modes do.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "plugin/PlayMode.h"
 #include "plugin/VSTPluginProgramBank.h"
 #include "vrel/math/random/SRandom.h"
 
@@ -37,19 +38,12 @@ private:
     std::atomic<std::uint64_t> spare{0x9e3779b97f4a7c15ull};
 };
 
-// Plug-in direction codes.
-enum StepDirection { Forward = 0, Backward = 1, RandomDirection = 2 };
-
-// The direction a play mode starts with: 0 and 2 forward, 1 and 3 backward,
-// anything else random.
-int DirectionOfMode(int mode);
-
-// The step that a reset selects: the last enabled step in modes 1 and 3, else
-// the first; 16 when none is enabled.
-int ResetStep(const VSTPluginProgram& program, int mode);
+// The step that a reset selects: the last enabled step in the modes that
+// start backward, else the first; 16 when none is enabled.
+int ResetStep(const VSTPluginProgram& program, PlayMode mode);
 
 // The step after step `a` (0..15), or 16 when none is enabled. Reads the play
 // mode afresh at each test, may turn `direction` and draws from `random` in
 // Random play.
-int NextStep(const VSTPluginProgram& program, int a, std::atomic<int>& direction,
+int NextStep(const VSTPluginProgram& program, int a, std::atomic<StepDirection>& direction,
              const EnabledSteps& enabled, StepRandom& random);

@@ -2,34 +2,14 @@
 #include "plugin/VSTPlugin.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 #include <x86intrin.h>
 
-#include "editor/SPluginEditor.h"
+#include "plugin/Param.h"
 
 namespace {
-
-// q(x, n): the single-precision product rounded to the nearest integer,
-// halves up. The product is stored in a float first so that x87 excess
-// precision cannot change the result (the i386 build adds -ffloat-store).
-int quantise(float x, int n)
-{
-    float product = x * static_cast<float>(n);
-    return static_cast<int>(std::floor(static_cast<double>(product) + 0.5));
-}
-
-bool isFlagIndex(int32 index)
-{
-    switch (index) {
-    case 0: case 1: case 2: case 3: case 4: case 7: case 9: case 28:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Parameter and program texts are written into buffers of at least this size.
 constexpr std::size_t TextBound = 64;
@@ -88,27 +68,8 @@ VSTPlugin::~VSTPlugin() = default;
 
 int VSTPlugin::CurrentIndex() const
 {
-    int p = std::atomic_ref<const int32>(curProgram).load(std::memory_order_relaxed);
+    int p = relaxedLoad(curProgram);
     return (p >= 0 && p < VSTPluginProgramBank::ProgramCount) ? p : 0;
-}
-
-// ---------------------------------------------------------------- editor posts
-
-bool VSTPlugin::EditorOpen()
-{
-    // Read without pluginLock: this runs on the audio thread too, which must
-    // never wait for a lock; the editor publishes the flag atomically.
-    return editor && !std::atomic_ref<bool>(editorClosed).load(std::memory_order_acquire);
-}
-
-void VSTPlugin::postIndexed(int index)
-{
-    if (EditorOpen()) editor->postUpdateIndexed(index);
-}
-
-void VSTPlugin::postAll()
-{
-    if (EditorOpen()) editor->postUpdate();
 }
 
 // ---------------------------------------------------------------- parameters
@@ -120,68 +81,68 @@ void VSTPlugin::setParameter(int32 index, float x)
     VSTPluginProgram& p = CurrentProgram();
     int posted = index;
 
-    if (isFlagIndex(index)) {
+    if (Param::IsFlag(index)) {
         bool on = x > 0.5f;
         if (on == (getParameter(index) > 0.5f)) return;
         switch (index) {
-        case 0:
+        case Param::PresetSwitch:
             for (auto& program : programs.programs) relaxedStore(program.presetSwitch, on);
             break;
-        case 1:
+        case Param::ResetOnSwitch:
             relaxedStore(p.resetOnSwitch, on);
             break;
-        case 2:
+        case Param::Reset:
             resetAction.store(on, std::memory_order_relaxed);
             if (on) {
-                int mode = quantise(getParameter(6), 10);
+                PlayMode mode = PlayModeOf(Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale));
                 relaxedStore(p.nextStepIndex, ResetStep(p, mode));
                 direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
-                posted = 5;
+                posted = Param::NextStep;
             }
             break;
-        case 3:
+        case Param::MidiThru:
             relaxedStore(p.midiThru, on);
             if (!on) flushRequest.store(true, std::memory_order_relaxed);
             break;
-        case 4:
+        case Param::InputThru:
             relaxedStore(p.inputThru, on);
             if (!on) flushRequest.store(true, std::memory_order_relaxed);
             break;
-        case 7:
+        case Param::TriggerFormat:
             relaxedStore(p.triggerFormat, on);
             if (on) flushRequest.store(true, std::memory_order_relaxed);
             break;
-        case 9:
+        case Param::OutputFormat:
             relaxedStore(p.outputFormat, on);
             break;
-        case 28:
+        case Param::Trigger:
             triggerAction.store(on, std::memory_order_relaxed);
             if (on) midiExtProcess();
             break;
         }
-        postIndexed(posted);
+        PostUpdateIndexed(posted);
         return;
     }
 
     switch (index) {
-    case 5:
-        relaxedStore(p.nextStepIndex, quantise(x, 16));
+    case Param::NextStep:
+        relaxedStore(p.nextStepIndex, Param::Quantise(x, Param::NextStepScale));
         break;
-    case 6: {
-        int mode = quantise(x, 10);
+    case Param::PlayMode: {
+        int mode = Param::Quantise(x, Param::PlayModeScale);
         relaxedStore(p.playMode, mode);
-        direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
+        direction.store(DirectionOfMode(PlayModeOf(mode)), std::memory_order_relaxed);
         break;
     }
-    case 8:
-        relaxedStore(p.triggerNumber, quantise(x, 127));
+    case Param::TriggerNumber:
+        relaxedStore(p.triggerNumber, Param::Quantise(x, Param::NumberScale));
         if (relaxedLoad(p.triggerFormat) == 0 && flagOf(relaxedLoad(p.inputThru)))
             flushRequest.store(true, std::memory_order_relaxed);
         break;
-    case 10:
-        relaxedStore(p.outputNumber, quantise(x, 127));
+    case Param::OutputNumber:
+        relaxedStore(p.outputNumber, Param::Quantise(x, Param::NumberScale));
         break;
-    case 11: {
+    case Param::ChannelSame: {
         bool asInput = relaxedLoad(p.outputChannels) == 0;
         bool on = x > 0.5f;
         if (on == asInput) return;
@@ -190,32 +151,31 @@ void VSTPlugin::setParameter(int32 index, float x)
         break;
     }
     default:
-        if (index >= 12 && index <= 27) {
-            std::int32_t bit = 1 << (index - 12);
+        if (Param::IsChannel(index)) {
+            std::int32_t bit = 1 << (index - Param::Channel1);
             bool on = x > 0.5f;
-            std::atomic_ref<std::int32_t> channels(p.outputChannels);
-            if (on == ((channels.load(std::memory_order_relaxed) & bit) != 0)) return;
+            if (on == ((relaxedLoad(p.outputChannels) & bit) != 0)) return;
             if (on)
-                channels.fetch_or(bit, std::memory_order_relaxed);
+                vrel::threading::relaxedFetchOr(p.outputChannels, bit);
             else
-                channels.fetch_and(~bit, std::memory_order_relaxed);
-        } else if (index >= 30 && index <= 45) {
-            int k = index - 30;
+                vrel::threading::relaxedFetchAnd(p.outputChannels, ~bit);
+        } else if (Param::IsStep(index)) {
+            int k = index - Param::Step0;
             int before = relaxedLoad(p.steps[k]);
-            int after = quantise(x, 128);
+            int after = Param::Quantise(x, Param::StepScale);
             relaxedStore(p.steps[k], after);
             if ((before == 0) != (after == 0)) enabledSteps.Rebuild(p);
             if (after == 0 && k == relaxedLoad(p.nextStepIndex)) {
                 // Move the pointer off the step just disabled.
                 int h = nextStep(k);
-                setParameter(5, static_cast<float>(h) / 16.0f);
+                setParameter(Param::NextStep, static_cast<float>(h) / Param::NextStepScale);
             }
         } else {
             return;
         }
         break;
     }
-    postIndexed(posted);
+    PostUpdateIndexed(posted);
 }
 
 float VSTPlugin::getParameter(int32 index)
@@ -223,24 +183,24 @@ float VSTPlugin::getParameter(int32 index)
     const VSTPluginProgram& p = CurrentProgram();
     auto flag = [](bool on) { return on ? 1.0f : 0.0f; };
     switch (index) {
-    case 0: return flag(flagOf(relaxedLoad(p.presetSwitch)));
-    case 1: return flag(flagOf(relaxedLoad(p.resetOnSwitch)));
-    case 2: return flag(resetAction.load(std::memory_order_relaxed));
-    case 3: return flag(flagOf(relaxedLoad(p.midiThru)));
-    case 4: return flag(flagOf(relaxedLoad(p.inputThru)));
-    case 5: return static_cast<float>(relaxedLoad(p.nextStepIndex)) * (1.0f / 16.0f);
-    case 6: return static_cast<float>(relaxedLoad(p.playMode)) * 0.1f;
-    case 7: return flag(flagOf(relaxedLoad(p.triggerFormat)));
-    case 8: return static_cast<float>(relaxedLoad(p.triggerNumber)) * (1.0f / 127.0f);
-    case 9: return flag(flagOf(relaxedLoad(p.outputFormat)));
-    case 10: return static_cast<float>(relaxedLoad(p.outputNumber)) * (1.0f / 127.0f);
-    case 11: return flag(relaxedLoad(p.outputChannels) == 0);
-    case 28: return flag(triggerAction.load(std::memory_order_relaxed));
+    case Param::PresetSwitch: return flag(flagOf(relaxedLoad(p.presetSwitch)));
+    case Param::ResetOnSwitch: return flag(flagOf(relaxedLoad(p.resetOnSwitch)));
+    case Param::Reset: return flag(resetAction.load(std::memory_order_relaxed));
+    case Param::MidiThru: return flag(flagOf(relaxedLoad(p.midiThru)));
+    case Param::InputThru: return flag(flagOf(relaxedLoad(p.inputThru)));
+    case Param::NextStep: return static_cast<float>(relaxedLoad(p.nextStepIndex)) * (1.0f / Param::NextStepScale);
+    case Param::PlayMode: return static_cast<float>(relaxedLoad(p.playMode)) * 0.1f;
+    case Param::TriggerFormat: return flag(flagOf(relaxedLoad(p.triggerFormat)));
+    case Param::TriggerNumber: return static_cast<float>(relaxedLoad(p.triggerNumber)) * (1.0f / Param::NumberScale);
+    case Param::OutputFormat: return flag(flagOf(relaxedLoad(p.outputFormat)));
+    case Param::OutputNumber: return static_cast<float>(relaxedLoad(p.outputNumber)) * (1.0f / Param::NumberScale);
+    case Param::ChannelSame: return flag(relaxedLoad(p.outputChannels) == 0);
+    case Param::Trigger: return flag(triggerAction.load(std::memory_order_relaxed));
     default:
-        if (index >= 12 && index <= 27)
-            return flag((relaxedLoad(p.outputChannels) >> (index - 12)) & 1);
-        if (index >= 30 && index <= 45)
-            return static_cast<float>(relaxedLoad(p.steps[index - 30])) * (1.0f / 128.0f);
+        if (Param::IsChannel(index))
+            return flag((relaxedLoad(p.outputChannels) >> (index - Param::Channel1)) & 1);
+        if (Param::IsStep(index))
+            return static_cast<float>(relaxedLoad(p.steps[index - Param::Step0])) * (1.0f / Param::StepScale);
         return 0.0f;
     }
 }
@@ -253,11 +213,11 @@ void VSTPlugin::getParameterName(int32 index, char* text)
         "OP: Trigger Number", "OP: Output Format", "OP: Output Number",
         "OP: Output Channel SAME"};
     if (!text) return;
-    if (index >= 0 && index <= 11)
+    if (index >= 0 && index <= Param::ChannelSame)
         setText(text, names[index]);
-    else if (index >= 12 && index <= 27)
-        std::snprintf(text, TextBound, "OP: Output Channel %i", static_cast<int>(index - 11));
-    else if (index == 28)
+    else if (Param::IsChannel(index))
+        std::snprintf(text, TextBound, "OP: Output Channel %i", static_cast<int>(index - Param::Channel1 + 1));
+    else if (index == Param::Trigger)
         setText(text, "AC: Trigger");
     else
         setText(text, "empty");
@@ -268,7 +228,7 @@ void VSTPlugin::getParameterDisplay(int32 index, char* text)
     if (!text) return;
     const VSTPluginProgram& p = CurrentProgram();
     switch (index) {
-    case 5: {
+    case Param::NextStep: {
         int s = relaxedLoad(p.nextStepIndex);
         if (s == VSTPluginProgram::NoStep)
             setText(text, "off");
@@ -276,24 +236,23 @@ void VSTPlugin::getParameterDisplay(int32 index, char* text)
             std::snprintf(text, TextBound, "%i", s + 1);
         return;
     }
-    case 6: {
-        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW"};
-        int m = relaxedLoad(p.playMode);
-        setText(text, (m >= 0 && m <= 3) ? modes[m] : "Random");
+    case Param::PlayMode: {
+        static const char* const modes[] = {"Forward", "Reverse", "FW - BW", "BW - FW", "Random"};
+        setText(text, modes[static_cast<int>(PlayModeOf(relaxedLoad(p.playMode)))]);
         return;
     }
-    case 7:
-        setText(text, getParameter(7) > 0.5f ? "CC" : "Note");
+    case Param::TriggerFormat:
+        setText(text, getParameter(Param::TriggerFormat) > 0.5f ? "CC" : "Note");
         return;
-    case 9:
-        setText(text, getParameter(9) > 0.5f ? "PC" : "CC");
+    case Param::OutputFormat:
+        setText(text, getParameter(Param::OutputFormat) > 0.5f ? "PC" : "CC");
         return;
-    case 8:
-    case 10:
-        std::snprintf(text, TextBound, "%i", quantise(getParameter(index), 127));
+    case Param::TriggerNumber:
+    case Param::OutputNumber:
+        std::snprintf(text, TextBound, "%i", Param::Quantise(getParameter(index), Param::NumberScale));
         return;
     default:
-        if ((index >= 0 && index <= 4) || (index >= 11 && index <= 28))
+        if ((index >= 0 && index <= Param::InputThru) || (index >= Param::ChannelSame && index <= Param::Trigger))
             setText(text, getParameter(index) > 0.5f ? "On" : "Off");
         else
             setText(text, "");
@@ -396,7 +355,7 @@ void VSTPlugin::playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue)
         for (int c = 0; c < 16; ++c)
             if (channels & (1 << c)) send(c);
     }
-    setParameter(5, static_cast<float>(nextStep(s)) / 16.0f);
+    setParameter(Param::NextStep, static_cast<float>(nextStep(s)) / Param::NextStepScale);
 }
 
 int VSTPlugin::nextStep(int a)
@@ -556,7 +515,7 @@ void VSTPlugin::resume()
 void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 {
     enabledSteps.Rebuild(p);
-    direction.store(DirectionOfMode(relaxedLoad(p.playMode)), std::memory_order_relaxed);
+    direction.store(DirectionOfMode(PlayModeOf(relaxedLoad(p.playMode))), std::memory_order_relaxed);
     // Notes passed under the old settings are released.
     if (!flagOf(relaxedLoad(p.midiThru)) || !flagOf(relaxedLoad(p.inputThru)))
         flushRequest.store(true, std::memory_order_relaxed);
@@ -565,15 +524,15 @@ void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 void VSTPlugin::setProgram(int32 program)
 {
     if (program < 0 || program >= VSTPluginProgramBank::ProgramCount) return;
-    std::atomic_ref<int32>(curProgram).store(program, std::memory_order_relaxed);
+    relaxedStore(curProgram, program);
     const VSTPluginProgram& p = programs.programs[program];
     adoptProgram(p);
     if (flagOf(relaxedLoad(p.resetOnSwitch))) {
-        setParameter(2, 0.0f);
-        setParameter(2, 1.0f);
-        setParameter(2, 0.0f);
+        setParameter(Param::Reset, 0.0f);
+        setParameter(Param::Reset, 1.0f);
+        setParameter(Param::Reset, 0.0f);
     }
-    postAll();
+    PostUpdate();
 }
 
 int32 VSTPlugin::getProgram()
@@ -584,7 +543,7 @@ int32 VSTPlugin::getProgram()
 void VSTPlugin::setProgramName(char* name)
 {
     CurrentProgram().SetName(name);
-    postAll();
+    PostUpdate();
 }
 
 void VSTPlugin::getProgramName(char* name)
@@ -619,22 +578,7 @@ int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
 
 void VSTPlugin::copySelProgram()
 {
-    const VSTPluginProgram& p = CurrentProgram();
-    VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) c.steps[i] = relaxedLoad(p.steps[i]);
-    c.nextStepIndex = relaxedLoad(p.nextStepIndex);
-    c.triggerNumber = relaxedLoad(p.triggerNumber);
-    c.outputNumber = relaxedLoad(p.outputNumber);
-    c.playMode = relaxedLoad(p.playMode);
-    c.triggerFormat = relaxedLoad(p.triggerFormat);
-    c.outputFormat = relaxedLoad(p.outputFormat);
-    c.reserved2[0] = relaxedLoad(p.reserved2[0]);
-    c.reserved2[1] = relaxedLoad(p.reserved2[1]);
-    c.midiThru = relaxedLoad(p.midiThru);
-    c.resetOnSwitch = relaxedLoad(p.resetOnSwitch);
-    c.inputThru = relaxedLoad(p.inputThru);
-    c.presetSwitch = relaxedLoad(p.presetSwitch);
-    c.reserved3 = relaxedLoad(p.reserved3);
+    clipboard.CopyCarriedFrom(CurrentProgram());
     clipboardValid.store(true, std::memory_order_relaxed);
 }
 
@@ -642,23 +586,9 @@ void VSTPlugin::pasteSelProgram()
 {
     if (!clipboardValid.load(std::memory_order_relaxed)) return;
     VSTPluginProgram& p = CurrentProgram();
-    const VSTPluginProgram& c = clipboard;
-    for (int i = 0; i < VSTPluginProgram::StepCount; ++i) relaxedStore(p.steps[i], c.steps[i]);
-    relaxedStore(p.nextStepIndex, c.nextStepIndex);
-    relaxedStore(p.triggerNumber, c.triggerNumber);
-    relaxedStore(p.outputNumber, c.outputNumber);
-    relaxedStore(p.playMode, c.playMode);
-    relaxedStore(p.triggerFormat, c.triggerFormat);
-    relaxedStore(p.outputFormat, c.outputFormat);
-    relaxedStore(p.reserved2[0], c.reserved2[0]);
-    relaxedStore(p.reserved2[1], c.reserved2[1]);
-    relaxedStore(p.midiThru, c.midiThru);
-    relaxedStore(p.resetOnSwitch, c.resetOnSwitch);
-    relaxedStore(p.inputThru, c.inputThru);
-    relaxedStore(p.presetSwitch, c.presetSwitch);
-    relaxedStore(p.reserved3, c.reserved3);
+    p.CopyCarriedFrom(clipboard);
     adoptProgram(p);
     // Only "on": the reset happens when the action was off, and it stays on.
-    if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(2, 1.0f);
-    postAll();
+    if (flagOf(relaxedLoad(p.resetOnSwitch))) setParameter(Param::Reset, 1.0f);
+    PostUpdate();
 }

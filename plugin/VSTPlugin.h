@@ -81,7 +81,7 @@ public:
     int noteCount = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
-    std::atomic<int> direction{Forward};
+    std::atomic<StepDirection> direction{StepDirection::Forward};
     EnabledSteps enabledSteps;
     OutEventList outEvents;
     VstMidiEvent outEventStore[MaxOutEvents];
@@ -103,9 +103,6 @@ private:
     // requests a flush when a thru option is off: what selecting or pasting
     // a program shares.
     void adoptProgram(const VSTPluginProgram& program);
-    bool EditorOpen();
-    void postIndexed(int index);
-    void postAll();
 };
 
 static_assert(offsetof(VSTPlugin::OutEventList, events) == offsetof(VstEvents, events));

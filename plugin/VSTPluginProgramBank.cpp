@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plugin/Identity.h"
+#include "plugin/PlayMode.h"
 #include "vrel/gui/SInfo.h"
 
 namespace {
-
-// The vendor version (102) that the warnings quote as "1.02".
-constexpr int ThisVersion = 102;
 
 void warnNewer(const char* what)
 {
@@ -18,20 +17,8 @@ void warnNewer(const char* what)
     std::snprintf(text, sizeof text,
                   "Failed to load %s\n(Reason: Saved with newer version\nThis version = %.2f\n"
                   "Some settings will be lost !)",
-                  what, ThisVersion / 100.0);
-    vrel::gui::SInfo(text, "Pulsewalk");
-}
-
-template <typename T, std::size_t N>
-void storeBytes(T (&to)[N], const T (&from)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) relaxedStore(to[i], from[i]);
-}
-
-template <typename T, std::size_t N>
-void loadBytes(const T (&from)[N], T (&to)[N])
-{
-    for (std::size_t i = 0; i < N; ++i) to[i] = relaxedLoad(from[i]);
+                  what, Identity::VendorVersion / 100.0);
+    vrel::gui::SInfo(text, Identity::ProductName);
 }
 
 std::uint8_t asFlag(std::uint8_t v)
@@ -57,7 +44,8 @@ void VSTPluginProgram::Clamp()
     triggerNumber = std::clamp<std::int32_t>(triggerNumber, 0, 127);
     outputNumber = std::clamp<std::int32_t>(outputNumber, 0, 127);
     // Every mode outside 0..10 plays Random; 10 keeps that and a get value within 0..1.
-    if (playMode < 0 || playMode > 10) playMode = 10;
+    constexpr auto maxMode = static_cast<std::int32_t>(PlayMode::MaxStored);
+    if (playMode < 0 || playMode > maxMode) playMode = maxMode;
     // Bits above 15 would turn into status bits of the output events.
     outputChannels &= 0xFFFF;
     triggerFormat = asFlag(triggerFormat);
@@ -68,46 +56,31 @@ void VSTPluginProgram::Clamp()
     presetSwitch = asFlag(presetSwitch);
 }
 
+namespace {
+
+struct RelaxedCopy {
+    template <typename T>
+    void operator()(T& to, const T& from) const
+    {
+        relaxedCopy(to, from);
+    }
+};
+
+} // namespace
+
 void VSTPluginProgram::StoreFrom(const VSTPluginProgram& from)
 {
-    storeBytes(name, from.name);
-    storeBytes(steps, from.steps);
-    relaxedStore(nextStepIndex, from.nextStepIndex);
-    relaxedStore(triggerNumber, from.triggerNumber);
-    relaxedStore(outputNumber, from.outputNumber);
-    relaxedStore(playMode, from.playMode);
-    relaxedStore(outputChannels, from.outputChannels);
-    storeBytes(reserved1, from.reserved1);
-    relaxedStore(triggerFormat, from.triggerFormat);
-    relaxedStore(outputFormat, from.outputFormat);
-    storeBytes(reserved2, from.reserved2);
-    relaxedStore(midiThru, from.midiThru);
-    relaxedStore(resetOnSwitch, from.resetOnSwitch);
-    relaxedStore(inputThru, from.inputThru);
-    relaxedStore(presetSwitch, from.presetSwitch);
-    relaxedStore(reserved3, from.reserved3);
-    storeBytes(padding, from.padding);
+    VisitAll(*this, from, RelaxedCopy{});
 }
 
 void VSTPluginProgram::LoadInto(VSTPluginProgram& to) const
 {
-    loadBytes(name, to.name);
-    loadBytes(steps, to.steps);
-    to.nextStepIndex = relaxedLoad(nextStepIndex);
-    to.triggerNumber = relaxedLoad(triggerNumber);
-    to.outputNumber = relaxedLoad(outputNumber);
-    to.playMode = relaxedLoad(playMode);
-    to.outputChannels = relaxedLoad(outputChannels);
-    loadBytes(reserved1, to.reserved1);
-    to.triggerFormat = relaxedLoad(triggerFormat);
-    to.outputFormat = relaxedLoad(outputFormat);
-    loadBytes(reserved2, to.reserved2);
-    to.midiThru = relaxedLoad(midiThru);
-    to.resetOnSwitch = relaxedLoad(resetOnSwitch);
-    to.inputThru = relaxedLoad(inputThru);
-    to.presetSwitch = relaxedLoad(presetSwitch);
-    to.reserved3 = relaxedLoad(reserved3);
-    loadBytes(padding, to.padding);
+    VisitAll(to, *this, RelaxedCopy{});
+}
+
+void VSTPluginProgram::CopyCarriedFrom(const VSTPluginProgram& from)
+{
+    VisitCarried(*this, from, RelaxedCopy{});
 }
 
 void VSTPluginProgram::CopyName(char* text, std::size_t size) const

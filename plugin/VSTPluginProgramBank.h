@@ -13,6 +13,19 @@
 using vrel::threading::relaxedLoad;
 using vrel::threading::relaxedStore;
 
+// One field, or each element of an array field, read and written relaxed.
+template <typename T>
+void relaxedCopy(T& to, const T& from)
+{
+    relaxedStore(to, relaxedLoad(from));
+}
+
+template <typename T, std::size_t N>
+void relaxedCopy(T (&to)[N], const T (&from)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) relaxedStore(to[i], relaxedLoad(from[i]));
+}
+
 struct VSTPluginProgram {
     static constexpr int StepCount = 16;
     static constexpr int NoStep = 16;
@@ -41,10 +54,42 @@ struct VSTPluginProgram {
     // Brings every field that a hand-made or damaged chunk can put out of range
     // back into it; a record within range is left byte for byte as it is.
     void Clamp();
-    // Stores every field of `from` into this record with relaxed atomics.
+    // The one list of the record's fields: visit(a.field, b.field) for each
+    // field of the two areas that copy and paste carry (offsets 48 to 127 and
+    // 176 to 185), and for every field of the record.
+    template <typename A, typename B, typename Visit>
+    static constexpr void VisitCarried(A& a, B& b, Visit&& visit)
+    {
+        visit(a.steps, b.steps);
+        visit(a.nextStepIndex, b.nextStepIndex);
+        visit(a.triggerNumber, b.triggerNumber);
+        visit(a.outputNumber, b.outputNumber);
+        visit(a.playMode, b.playMode);
+        visit(a.triggerFormat, b.triggerFormat);
+        visit(a.outputFormat, b.outputFormat);
+        visit(a.reserved2, b.reserved2);
+        visit(a.midiThru, b.midiThru);
+        visit(a.resetOnSwitch, b.resetOnSwitch);
+        visit(a.inputThru, b.inputThru);
+        visit(a.presetSwitch, b.presetSwitch);
+        visit(a.reserved3, b.reserved3);
+    }
+    template <typename A, typename B, typename Visit>
+    static constexpr void VisitAll(A& a, B& b, Visit&& visit)
+    {
+        visit(a.name, b.name);
+        VisitCarried(a, b, visit);
+        visit(a.outputChannels, b.outputChannels);
+        visit(a.reserved1, b.reserved1);
+        visit(a.padding, b.padding);
+    }
+
+    // Every field of `from` into this record, relaxed-atomic on both sides.
     void StoreFrom(const VSTPluginProgram& from);
-    // Reads every field with relaxed atomics into `to`.
+    // Every field of this record into `to`, the same way.
     void LoadInto(VSTPluginProgram& to) const;
+    // The two areas that copy and paste carry, from `from` into this record.
+    void CopyCarriedFrom(const VSTPluginProgram& from);
     // The name as a NUL-terminated copy of at most 47 characters.
     void CopyName(char* text, std::size_t size) const;
     void SetName(const char* text);
@@ -67,6 +112,23 @@ static_assert(offsetof(VSTPluginProgram, inputThru) == 182);
 static_assert(offsetof(VSTPluginProgram, presetSwitch) == 183);
 static_assert(offsetof(VSTPluginProgram, reserved3) == 184);
 static_assert(alignof(VSTPluginProgram) == 4);
+
+// The bytes that a visit covers, so that a field left out of the list, or a
+// field added to the record but not to the list, fails to build.
+template <bool Carried>
+constexpr std::size_t VisitedBytes()
+{
+    VSTPluginProgram a{}, b{};
+    std::size_t bytes = 0;
+    auto count = [&](auto& field, auto&) { bytes += sizeof field; };
+    if constexpr (Carried)
+        VSTPluginProgram::VisitCarried(a, b, count);
+    else
+        VSTPluginProgram::VisitAll(a, b, count);
+    return bytes;
+}
+static_assert(VisitedBytes<false>() == sizeof(VSTPluginProgram));
+static_assert(VisitedBytes<true>() == (128 - 48) + (186 - 176));
 
 struct VSTPluginProgramBank {
     static constexpr int ProgramCount = 128;

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "plugin/Identity.h"
 #include "tools/pwhost/Modes.h"
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
     }
 
     pwtest::HostConfig config;
-    config.vendor = "Pulsewalk developers";
+    config.vendor = std::string(Identity::ProductName) + " developers";
     config.product = "pwhost";
     config.vendorVersion = 1;
     config.canDo = {{"sendVstEvents", 1}, {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1},

@@ -1,30 +1,32 @@
+// SControl: its window's creation and destruction, geometry, focus, input state, colours and notification.
 #include "vrel/gui/SControl.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-#include "editor/SGlobals.h"
-#include "editor/SStaticData.h"
 #include "vrel/gui/SAtoms.h"
+#include "vrel/gui/SControlTarget.h"
 #include "vrel/gui/SDisplay.h"
 #include "vrel/gui/SErrorTrap.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
-#include "vrel/gui/XConnection.h"
+#include "vrel/gui/SWMHints.h"
 #include "vrel/gui/context/SDrawing.h"
 #include "vrel/system/SSystemData.h"
-#include "vrel/threading/SIdleRegistry.h"
-#include "vrel/threading/STimer.h"
 #include "vrel/threading/SMutex.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/STimerIdle.h"
 
 namespace vrel::gui {
+
+using vrel::threading::relaxedFetchAnd;
+using vrel::threading::relaxedFetchOr;
+using vrel::threading::relaxedLoad;
+using vrel::threading::relaxedStore;
 
 std::atomic<SControl*> capture{nullptr};
 std::atomic<bool> SControl::xerror{false};
@@ -44,6 +46,9 @@ constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWind
                                  LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
 static_assert(captureMask == 0x207c);
 
+// Border width of windows with style styleDecorated.
+constexpr unsigned decoratedBorder = 3;
+
 // X refuses windows of size 0; the control keeps its own rectangle.
 unsigned XSize(int v)
 {
@@ -54,64 +59,6 @@ struct RegionDeleter {
     void operator()(_XRegion* r) const { XDestroyRegion(r); }
 };
 using RegionPtr = std::unique_ptr<_XRegion, RegionDeleter>;
-
-struct XFreeDeleter {
-    void operator()(void* p) const { XFree(p); }
-};
-
-void ChangeProperty32(Display* d, Window w, Atom atom, Atom type, const long* data, int n)
-{
-    XChangeProperty(d, w, atom, type, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data), n);
-}
-
-void SetTitle(Display* d, Window w, const char* text)
-{
-    XStoreName(d, w, text);
-    XSetIconName(d, w, text);
-    char* list[] = {const_cast<char*>(text)};
-    XTextProperty property{};
-    // XStringListToTextProperty makes Latin-1 STRING text.
-    if (XStringListToTextProperty(list, 1, &property)) {
-        std::unique_ptr<unsigned char, XFreeDeleter> value(property.value);
-        XSetWMName(d, w, &property);
-        XSetWMIconName(d, w, &property);
-    }
-}
-
-// The hints go only to window managers that know them: each atom is looked
-// up only if it exists, at every creation, since a window manager may have
-// started since the last one.
-void RequestNoDecorations(Display* d, Window w)
-{
-    char* names[] = {
-        const_cast<char*>("_MOTIF_WM_HINTS"),
-        const_cast<char*>("_WIN_HINTS"),
-        const_cast<char*>("KWM_WIN_DECORATION"),
-        const_cast<char*>("_NET_WM_WINDOW_TYPE"),
-        const_cast<char*>("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
-        const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"),
-    };
-    Atom atoms[6] = {};
-    XInternAtoms(d, names, 6, True, atoms);
-    const auto [motif, win, kwm, type, typeOverride, typeNormal] = atoms;
-    if (motif) {
-        const long hints[4] = {2, 0, 0, 0};
-        ChangeProperty32(d, w, motif, motif, hints, 4);
-    }
-    if (win) {
-        const long hints[1] = {0};
-        ChangeProperty32(d, w, win, win, hints, 1);
-    }
-    if (kwm) {
-        const long hints[1] = {2};
-        ChangeProperty32(d, w, kwm, kwm, hints, 1);
-    }
-    if (type) {
-        const long types[2] = {static_cast<long>(typeOverride), static_cast<long>(typeNormal)};
-        ChangeProperty32(d, w, type, XA_ATOM, types, 2);
-    }
-}
 
 } // namespace
 
@@ -134,44 +81,42 @@ SControl::~SControl()
 
 int SControl::State() const
 {
-    return std::atomic_ref(const_cast<int&>(state)).load(std::memory_order_relaxed);
+    return relaxedLoad(state);
 }
 
 void SControl::SetState(int bits)
 {
-    std::atomic_ref(state).fetch_or(bits, std::memory_order_relaxed);
+    relaxedFetchOr(state, bits);
 }
 
 void SControl::ClearStateBits(int bits)
 {
-    std::atomic_ref(state).fetch_and(~bits, std::memory_order_relaxed);
+    relaxedFetchAnd(state, ~bits);
 }
 
 Rectangle SControl::Rect() const
 {
-    auto load = [](const int& v) {
-        return std::atomic_ref(const_cast<int&>(v)).load(std::memory_order_relaxed);
-    };
-    return Rectangle{load(rect.left), load(rect.top), load(rect.right), load(rect.bottom)};
+    return Rectangle{relaxedLoad(rect.left), relaxedLoad(rect.top), relaxedLoad(rect.right),
+                     relaxedLoad(rect.bottom)};
 }
 
 void SControl::SetRect(const Rectangle& r)
 {
-    std::atomic_ref(rect.left).store(r.left, std::memory_order_relaxed);
-    std::atomic_ref(rect.top).store(r.top, std::memory_order_relaxed);
-    std::atomic_ref(rect.right).store(r.right, std::memory_order_relaxed);
-    std::atomic_ref(rect.bottom).store(r.bottom, std::memory_order_relaxed);
+    relaxedStore(rect.left, r.left);
+    relaxedStore(rect.top, r.top);
+    relaxedStore(rect.right, r.right);
+    relaxedStore(rect.bottom, r.bottom);
     client = Rectangle{0, 0, r.right - r.left, r.bottom - r.top};
 }
 
 bool SControl::Closing() const
 {
-    return std::atomic_ref(const_cast<bool&>(closing)).load(std::memory_order_relaxed);
+    return relaxedLoad(closing);
 }
 
 void SControl::SetClosing()
 {
-    std::atomic_ref(closing).store(true, std::memory_order_relaxed);
+    relaxedStore(closing, true);
 }
 
 void SControl::DestroyWindow()
@@ -179,9 +124,19 @@ void SControl::DestroyWindow()
     if (!window)
         return;
     SLiveControls::Remove(window, this);
-    if (Display* d = CurrentDisplay())
-        XDestroyWindow(d, window);
-    window = 0;
+    if (SControlTarget t{*this})
+        XDestroyWindow(t.display, t.window);
+    relaxedStore(window, 0);
+}
+
+void SControl::WindowDestroyed()
+{
+    if (!window)
+        return;
+    SLiveControls::Remove(window, this);
+    // Other threads' refreshes read the id through SControlTarget.
+    relaxedStore(window, 0);
+    ClearStateBits(stateVisible);
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -194,13 +149,14 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     SetState(stateVisible);
     name.Set(n ? n : "");
     SetRect(Rectangle{x, y, x + width, y + height});
-    std::atomic_ref(closing).store(false, std::memory_order_relaxed);
+    relaxedStore(closing, false);
     cleaned = false;
     activeWithoutParent = false;
     widgetOption = true;
     previousFocus = 0;
 
-    Display* d = CurrentDisplay();
+    // There is no window yet: only the display is needed.
+    Display* d = SControlTarget{*this}.display;
     if (!d)
         return false;
     const SAtoms& atoms = SAtoms::Get(d);
@@ -216,7 +172,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? 3 : 0,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
                                CopyFromParent, CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
@@ -232,7 +188,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? 3 : 0, DefaultDepth(d, screen), InputOutput,
+                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
@@ -254,14 +210,9 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     if (mainKind || popupKind) {
         deleteAtom = atoms.wmDeleteWindow;
         XSetWMProtocols(d, window, &deleteAtom, 1);
-        SetTitle(d, window, name.c_str());
-        if (!(style & styleNoFixedSize)) {
-            XSizeHints hints{};
-            hints.flags = PSize | PMinSize | PMaxSize | PResizeInc;
-            hints.width = hints.min_width = hints.max_width = width;
-            hints.height = hints.min_height = hints.max_height = height;
-            XSetWMNormalHints(d, window, &hints);
-        }
+        SetWindowTitle(d, window, name.c_str());
+        if (!(style & styleNoFixedSize))
+            SetFixedSize(d, window, width, height);
     }
     if (!decorated)
         RequestNoDecorations(d, window);
@@ -326,9 +277,10 @@ void SControl::LoadControls() {}
 
 void SControl::Reparent(int newParent)
 {
-    Display* d = CurrentDisplay();
-    if (!d || !window)
+    const SControlTarget t{*this};
+    if (!t)
         return;
+    Display* d = t.display;
     const bool wasVisible = HasState(stateVisible);
     Hide();
     Window target = static_cast<Window>(static_cast<unsigned>(newParent));
@@ -346,9 +298,10 @@ void SControl::ReparentChildren() {}
 
 void SControl::Inherit(int other)
 {
-    Display* d = CurrentDisplay();
-    if (!d || !window)
+    const SControlTarget t{*this};
+    if (!t)
         return;
+    Display* d = t.display;
     XWindowAttributes a{};
     bool ok;
     {
@@ -383,19 +336,20 @@ void SControl::EnableChildren(bool) {}
 
 void SControl::Show()
 {
-    if (HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (HasState(stateVisible) || !t.window)
         return;
-    if (Display* d = CurrentDisplay())
-        XMapRaised(d, window);
+    if (t)
+        XMapRaised(t.display, t.window);
     SetState(stateVisible);
     Refresh();
 }
 
 void SControl::Hide()
 {
-    if (HasState(stateVisible) && window)
-        if (Display* d = CurrentDisplay())
-            XUnmapWindow(d, window);
+    if (HasState(stateVisible))
+        if (SControlTarget t{*this})
+            XUnmapWindow(t.display, t.window);
     ClearStateBits(stateVisible);
 }
 
@@ -406,8 +360,8 @@ void SControl::Move(int dx, int dy)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
-    if (Display* d = CurrentDisplay(); d && window)
-        XMoveWindow(d, window, r.left + dx, r.top + dy);
+    if (SControlTarget t{*this})
+        XMoveWindow(t.display, t.window, r.left + dx, r.top + dy);
 }
 
 void SControl::Move(Point& offset)
@@ -436,8 +390,8 @@ void SControl::Center(Point& p)
 
 void SControl::Foreground(bool)
 {
-    if (Display* d = CurrentDisplay(); d && window)
-        XRaiseWindow(d, window);
+    if (SControlTarget t{*this})
+        XRaiseWindow(t.display, t.window);
 }
 
 void SControl::Minimized()
@@ -467,9 +421,10 @@ void SControl::Focussing(bool focus)
 
 void SControl::Focus(bool take)
 {
-    Display* d = CurrentDisplay();
-    if (!d || Closing() || !HasState(stateVisible) || !window)
+    const SControlTarget t{*this};
+    if (!t || Closing() || !HasState(stateVisible))
         return;
+    Display* d = t.display;
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
@@ -493,132 +448,6 @@ void SControl::ActivateOwner()
         parent->Focus(true);
 }
 
-void SControl::Refresh()
-{
-    if (!HasState(stateVisible) || !window)
-        return;
-    Display* d = CurrentDisplay();
-    if (!d)
-        return;
-    const Rectangle r = Rect();
-    XEvent e{};
-    e.xexpose.type = Expose;
-    e.xexpose.display = d;
-    e.xexpose.window = window;
-    e.xexpose.width = r.right - r.left;
-    e.xexpose.height = r.bottom - r.top;
-    XSendEvent(d, window, False, ExposureMask, &e);
-    XFlush(d);
-}
-
-void SControl::RefreshRectangle(const Rectangle& r)
-{
-    if (!HasState(stateVisible) || !window)
-        return;
-    Display* d = CurrentDisplay();
-    if (!d)
-        return;
-    XEvent e{};
-    e.xexpose.type = Expose;
-    e.xexpose.display = d;
-    e.xexpose.window = window;
-    e.xexpose.x = r.left;
-    e.xexpose.y = r.top;
-    e.xexpose.width = r.right - r.left;
-    e.xexpose.height = r.bottom - r.top;
-    XSendEvent(d, window, False, ExposureMask, &e);
-}
-
-namespace {
-
-void SendPaintMessage(Window window, Atom (SAtoms::*type), long word1, long word3, long word4)
-{
-    Display* d = CurrentDisplay();
-    if (!d)
-        return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.display = d;
-    e.xclient.window = window;
-    e.xclient.message_type = SAtoms::Get(d).*type;
-    e.xclient.format = 32;
-    e.xclient.data.l[1] = word1;
-    e.xclient.data.l[3] = word3;
-    e.xclient.data.l[4] = word4;
-    XSendEvent(d, window, False, NoEventMask, &e);
-}
-
-} // namespace
-
-void SControl::RefreshOutlines()
-{
-    if (!HasState(stateVisible) || !window)
-        return;
-    const Rectangle r = Rect();
-    SendPaintMessage(window, &SAtoms::paintOutlines, 0, r.right - r.left, r.bottom - r.top);
-}
-
-void SControl::RefreshRegion(context::SDrawRegion* region)
-{
-    if (!HasState(stateVisible) || !window)
-        return;
-    SLiveControls::AddRegion(this, region);
-    SendPaintMessage(window, &SAtoms::paintRegion,
-                     static_cast<long>(reinterpret_cast<std::uintptr_t>(region)), 0, 0);
-}
-
-void SControl::RefreshArea(unsigned area)
-{
-    if (!HasState(stateVisible) || !window)
-        return;
-    SendPaintMessage(window, &SAtoms::paintArea, static_cast<long>(area), 0, 0);
-}
-
-void SControl::RefreshControls(long) {}
-
-void SControl::Draw(const Rectangle& r)
-{
-    if (!drawing)
-        return;
-    drawing->DrawBackground(r, false);
-    if (style & styleFrame) {
-        const int band = statdata.Colour(20);
-        drawing->SetPen(statdata.FindPen(band));
-        drawing->SetBrush(statdata.FindBrush(band));
-        drawing->FillRect(r.left, r.top, r.right, r.top + 10);
-        drawing->FillRect(r.left, r.top, r.left + 10, r.bottom);
-        drawing->FillRect(r.right - 10, r.top, r.right, r.bottom);
-        drawing->FillRect(r.left, r.bottom - 10, r.right, r.bottom);
-        const int edge = statdata.Colour(10);
-        drawing->SetPen(statdata.FindPen(edge));
-        drawing->DrawRect(r);
-        drawing->SetBrush(statdata.FindBrush(edge));
-        drawing->FillRect(r.left + 1, r.top + 1, r.left + 10, r.top + 10);
-    }
-    DrawOutlines(r);
-}
-
-void SControl::DrawOutlines(const Rectangle& r)
-{
-    if (!drawing || !(style & styleOutlineFrame))
-        return;
-    const bool active = HasState(stateEnabled) && (!parent || parent->Enabled() || activeWithoutParent);
-    drawing->SetPen(statdata.FindPen(GetFrameColour(active, false)));
-    drawing->DrawRect(r);
-}
-
-void SControl::DrawBorder(const Rectangle& r)
-{
-    if (!drawing || !(style & styleDecorated))
-        return;
-    const int colour = statdata.Colour(20);
-    drawing->SetPen(statdata.FindPen(colour));
-    drawing->SetBrush(statdata.FindBrush(colour));
-    drawing->FillRect(r);
-}
-void SControl::DrawRegion(context::SDrawRegion*) {}
-void SControl::DrawArea(unsigned) {}
-void SControl::SetBitmaps(context::SDrawBitmap*, context::SDrawBitmap*) {}
 
 void SControl::MousePosition(int x, int y)
 {
@@ -678,10 +507,10 @@ void SControl::MouseSetCapture()
     capture.store(this);
     if (input)
         input->state[context::msCaptured] = true;
-    Display* d = CurrentDisplay();
-    if (!d || !window)
+    const SControlTarget t{*this};
+    if (!t)
         return;
-    if (XGrabPointer(d, window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
+    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
                      CurrentTime) != GrabSuccess) {
         capture.store(nullptr);
         if (input)
@@ -694,14 +523,15 @@ void SControl::MouseReleaseCapture()
     if (input)
         input->state[context::msCaptured] = false;
     capture.store(nullptr);
-    if (Display* d = CurrentDisplay())
+    // The grab belongs to the connection, not to the window.
+    if (Display* d = SControlTarget{*this}.display)
         XUngrabPointer(d, CurrentTime);
 }
 
 void SControl::MousePointer(int x, int y)
 {
-    if (Display* d = CurrentDisplay(); d && window)
-        XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+    if (SControlTarget t{*this})
+        XWarpPointer(t.display, None, t.window, 0, 0, 0, 0, x, y);
 }
 
 void SControl::SetDrawingMode(bool highlight)
@@ -763,8 +593,8 @@ void SControl::SetTitleColour(bool) {}
 
 void SControl::SetTitleText(const char* text)
 {
-    if (Display* d = CurrentDisplay(); d && window)
-        SetTitle(d, window, text ? text : "");
+    if (SControlTarget t{*this})
+        SetWindowTitle(t.display, t.window, text ? text : "");
 }
 
 int SControl::GetFrameColour(bool active, bool second)
@@ -789,80 +619,6 @@ void SControl::SetLabelOffset(Point&) {}
 void SControl::SetTextSize(int) {}
 void SControl::Highlight(bool, int, int, int) {}
 
-namespace {
-int NewId(SGlobals* g)
-{
-    return g ? static_cast<int>(g->NextId()) : 0;
-}
-} // namespace
-
-void SControl::CreateTimer(int period, bool start)
-{
-    StopTimer(true);
-    style |= styleTimer;
-    timerId = NewId(globals);
-    timer = new vrel::threading::STimer(this, static_cast<unsigned>(timerId), 0);
-    if (start)
-        timer->Start(static_cast<unsigned>(period));
-}
-
-void SControl::CreateIdleTimer(int period, bool flag)
-{
-    if (!idleTimer)
-        idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
-}
-
-void SControl::CreateIdleFunction(void (**fn)(void*), void* arg)
-{
-    if (!idleTimer)
-        return;
-    idleTimer->fn = fn;
-    idleTimer->arg = arg;
-    vrel::threading::SIdleRegistry::Instance().Add({arg, fn});
-}
-
-void SControl::DestroyIdleTimer()
-{
-    delete idleTimer;
-    idleTimer = nullptr;
-}
-
-void SControl::DestroyIdleFunction()
-{
-    if (idleTimer)
-        vrel::threading::SIdleRegistry::Instance().Remove({idleTimer->arg, idleTimer->fn});
-}
-
-void SControl::StartTimer(int period)
-{
-    if (timer)
-        timer->Start(static_cast<unsigned>(period));
-}
-
-void SControl::StopTimer(bool destroy)
-{
-    if (!timer)
-        return;
-    timer->Stop();
-    if (destroy) {
-        delete timer;
-        timer = nullptr;
-        timerId = 0;
-    }
-}
-
-vrel::threading::STimer* SControl::AddTimer(int period, bool start)
-{
-    EnableEventHandler(9);
-    AddEventListener(this, 9);
-    auto* t = new vrel::threading::STimer(this, static_cast<unsigned>(NewId(globals)), 0);
-    if (start)
-        t->Start(static_cast<unsigned>(period));
-    return t;
-}
-
-void SControl::TimerProc(int) {}
-void SControl::IdleProc() {}
 void SControl::Run() {}
 void SControl::Stop() {}
 void SControl::ParseEvent(SEvent*) {}
@@ -891,8 +647,8 @@ void SControl::SetSize(int width, int height)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{r.left, r.top, r.left + width, r.top + height});
-    if (Display* d = CurrentDisplay(); d && window)
-        XResizeWindow(d, window, XSize(width), XSize(height));
+    if (SControlTarget t{*this})
+        XResizeWindow(t.display, t.window, XSize(width), XSize(height));
 }
 
 bool SControl::IsSubcontrol(unsigned other)
@@ -902,9 +658,10 @@ bool SControl::IsSubcontrol(unsigned other)
 
 void SControl::SetRoundShape(bool round)
 {
-    Display* d = CurrentDisplay();
-    if (!d || !window)
+    const SControlTarget t{*this};
+    if (!t)
         return;
+    Display* d = t.display;
     if (!round) {
         XShapeCombineMask(d, window, ShapeBounding, 0, 0, None, ShapeSet);
         return;
@@ -944,27 +701,47 @@ void SControl::SetPosition(int x, int y)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
-    if (Display* d = CurrentDisplay(); d && window)
-        XMoveWindow(d, window, x, y);
+    if (SControlTarget t{*this})
+        XMoveWindow(t.display, t.window, x, y);
 }
 
 void SControl::GetClient2Screen(int* x, int* y)
 {
-    Display* d = CurrentDisplay();
-    if (!d || !window || !x || !y)
+    const SControlTarget t{*this};
+    if (!t || !x || !y)
         return;
     Window child = 0;
-    XTranslateCoordinates(d, window, DefaultRootWindow(d), *x, *y, x, y, &child);
+    XTranslateCoordinates(t.display, t.window, DefaultRootWindow(t.display), *x, *y, x, y,
+                          &child);
 }
 
 void SControl::GetScreen2Client(Point& p)
 {
-    Display* d = CurrentDisplay();
-    if (!d || !window)
+    const SControlTarget t{*this};
+    if (!t)
         return;
     Window child = 0;
-    XTranslateCoordinates(d, DefaultRootWindow(d), window, p.x, p.y, &p.x, &p.y, &child);
+    XTranslateCoordinates(t.display, DefaultRootWindow(t.display), t.window, p.x, p.y, &p.x,
+                          &p.y, &child);
 }
+
+namespace {
+
+// Listeners in registration order, re-reading the list's length after each
+// call since a listener may add or remove listeners.
+void Deliver(SEventHandler* handler, SEvent* event, vrel::threading::SMutexID* mutex)
+{
+    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
+        SControl* listener = handler->listeners[i];
+        if (mutex)
+            mutex->Lock();
+        listener->ParseEvent(event);
+        if (mutex)
+            mutex->Unlock();
+    }
+}
+
+} // namespace
 
 int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* sender,
                         vrel::threading::SMutexID* mutex)
@@ -980,14 +757,7 @@ int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* s
     SEventHandler* handler = events.GetEventHandler(type);
     if (!handler)
         return 0;
-    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
-        SControl* listener = handler->listeners[i];
-        if (mutex)
-            mutex->Lock();
-        listener->ParseEvent(&event);
-        if (mutex)
-            mutex->Unlock();
-    }
+    Deliver(handler, &event, mutex);
     return 1;
 }
 
@@ -997,17 +767,8 @@ void SControl::SendEvent(SEvent* e)
         return;
     // Read once: a listener may end the sender's timer, and with it the record.
     vrel::threading::SMutexID* mutex = e->mutex;
-    SEventHandler* handler = events.GetEventHandler(e->type);
-    if (!handler)
-        return;
-    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
-        SControl* listener = handler->listeners[i];
-        if (mutex)
-            mutex->Lock();
-        listener->ParseEvent(e);
-        if (mutex)
-            mutex->Unlock();
-    }
+    if (SEventHandler* handler = events.GetEventHandler(e->type))
+        Deliver(handler, e, mutex);
 }
 
 } // namespace vrel::gui

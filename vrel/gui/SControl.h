@@ -241,6 +241,12 @@ protected:
     void SetClosing();
     // Leaves the table of live controls, then destroys the X window.
     void DestroyWindow();
+
+private:
+    // The server destroyed the window (with the host's window that held it):
+    // the control leaves the table of live controls and forgets the id, so
+    // that no request goes to the dead window again.
+    void WindowDestroyed();
 };
 
 // The control that holds the mouse capture, or null.

@@ -19,6 +19,9 @@ using namespace context;
 namespace {
 
 constexpr unsigned doubleClickMs = 359;
+// Request codes from here on belong to extensions, which the error database
+// does not name.
+constexpr int firstExtensionRequest = 128;
 
 // The default cursor of the control's record (the editor's or a dialog's)
 // is defined and removed as the pointer moves.
@@ -58,7 +61,8 @@ bool PointerInside(Display* d, SControl* c)
 
 int ModifierMask(const bool* s)
 {
-    return (s[msShift] ? 0x1 : 0) | (s[msControl] ? 0x2 : 0) | (s[msAlt] ? 0x4 : 0);
+    return (s[msShift] ? modShift : 0) | (s[msControl] ? modControl : 0) |
+           (s[msAlt] ? modAlt : 0);
 }
 
 struct KeyMapping {
@@ -69,37 +73,37 @@ struct KeyMapping {
 KeyMapping MapKey(KeySym sym)
 {
     switch (sym) {
-    case XK_Shift_L: case XK_Shift_R: return {17, 3};
-    case XK_Control_L: case XK_Control_R: return {18, 3};
-    case XK_Alt_L: case XK_Alt_R: return {19, 3};
-    case XK_Return: case XK_KP_Enter: return {0, 4};
-    case XK_Escape: return {1, 4};
-    case XK_Tab: case XK_KP_Tab: return {2, 4};
-    case XK_BackSpace: return {3, 4};
-    case XK_Delete: case XK_KP_Delete: return {4, 4};
-    case XK_Insert: case XK_KP_Insert: return {5, 4};
-    case XK_Up: case XK_KP_Up: return {6, 4};
-    case XK_Down: case XK_KP_Down: return {7, 4};
-    case XK_Left: case XK_KP_Left: return {8, 4};
-    case XK_Right: case XK_KP_Right: return {9, 4};
-    case XK_Prior: case XK_KP_Prior: return {10, 4};
-    case XK_Next: case XK_KP_Next: return {11, 4};
-    case XK_Home: case XK_KP_Home: return {12, 4};
-    case XK_End: case XK_KP_End: return {13, 4};
-    case XK_Caps_Lock: return {14, 4};
-    case XK_Print: return {15, 4};
-    case XK_Pause: case XK_Break: return {16, 4};
-    case XK_KP_Space: return {' ', 0};
-    case XK_KP_Equal: return {'=', 0};
+    case XK_Shift_L: case XK_Shift_R: return {keyShift, keyModifier};
+    case XK_Control_L: case XK_Control_R: return {keyControl, keyModifier};
+    case XK_Alt_L: case XK_Alt_R: return {keyAlt, keyModifier};
+    case XK_Return: case XK_KP_Enter: return {keyReturn, keyEditing};
+    case XK_Escape: return {keyEscape, keyEditing};
+    case XK_Tab: case XK_KP_Tab: return {keyTab, keyEditing};
+    case XK_BackSpace: return {keyBackSpace, keyEditing};
+    case XK_Delete: case XK_KP_Delete: return {keyDelete, keyEditing};
+    case XK_Insert: case XK_KP_Insert: return {keyInsert, keyEditing};
+    case XK_Up: case XK_KP_Up: return {keyUp, keyEditing};
+    case XK_Down: case XK_KP_Down: return {keyDown, keyEditing};
+    case XK_Left: case XK_KP_Left: return {keyLeft, keyEditing};
+    case XK_Right: case XK_KP_Right: return {keyRight, keyEditing};
+    case XK_Prior: case XK_KP_Prior: return {keyPageUp, keyEditing};
+    case XK_Next: case XK_KP_Next: return {keyPageDown, keyEditing};
+    case XK_Home: case XK_KP_Home: return {keyHome, keyEditing};
+    case XK_End: case XK_KP_End: return {keyEnd, keyEditing};
+    case XK_Caps_Lock: return {keyCapsLock, keyEditing};
+    case XK_Print: return {keyPrint, keyEditing};
+    case XK_Pause: case XK_Break: return {keyPause, keyEditing};
+    case XK_KP_Space: return {' ', keyCharacter};
+    case XK_KP_Equal: return {'=', keyCharacter};
     default: break;
     }
     if (sym >= XK_KP_Multiply && sym <= XK_KP_Divide) // * + , - . /
-        return {static_cast<int>('*' + (sym - XK_KP_Multiply)), 0};
+        return {static_cast<int>('*' + (sym - XK_KP_Multiply)), keyCharacter};
     if (sym >= XK_KP_0 && sym <= XK_KP_9)
-        return {static_cast<int>('0' + (sym - XK_KP_0)), 0};
+        return {static_cast<int>('0' + (sym - XK_KP_0)), keyCharacter};
     if ((sym >= XK_KP_F1 && sym <= XK_KP_F4) || (sym >= XK_F1 && sym <= XK_F24))
-        return {static_cast<int>(sym), 5};
-    return {static_cast<int>(sym), 0};
+        return {static_cast<int>(sym), keyFunction};
+    return {static_cast<int>(sym), keyCharacter};
 }
 
 // Input goes to the control holding the capture, if any, else to the
@@ -123,8 +127,8 @@ int OnKey(SControl* c, XKeyEvent& e)
     XLookupString(&e, buffer, sizeof buffer, &sym, nullptr);
     const KeyMapping key = MapKey(sym);
     const bool pressed = e.type == KeyPress;
-    if (key.kind == 3)
-        s[key.code == 17 ? msShift : key.code == 18 ? msControl : msAlt] = pressed;
+    if (key.kind == keyModifier)
+        s[key.code == keyShift ? msShift : key.code == keyControl ? msControl : msAlt] = pressed;
     target->KeyStateChanged(key.code, pressed, ModifierMask(s), key.kind);
     return 1;
 }
@@ -381,6 +385,15 @@ int SControl::eventProc(XEvent* ev)
         }
         return 0;
     }
+    // One of our windows is gone, destroyed by the server with the host's
+    // window that held it. Synthetic copies are ignored: another client could
+    // otherwise make a live control forget its window.
+    if (ev->type == DestroyNotify) {
+        if (!ev->xany.send_event)
+            if (SControl* gone = SLiveControls::Find(ev->xdestroywindow.window))
+                gone->WindowDestroyed();
+        return 0;
+    }
     const Window w = ev->xany.window;
     if (!w)
         return 0;
@@ -461,7 +474,7 @@ int SControl::errorHandler(Display* display, XErrorEvent* error)
     char text[1024] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "XError Message: %s\n", text);
-    if (error->request_code < 128) {
+    if (error->request_code < firstExtensionRequest) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", error->request_code);
         char request[1024] = {};

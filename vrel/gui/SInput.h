@@ -28,6 +28,50 @@ enum MouseStateIndex : int {
     msCount = 23,
 };
 
+// Kinds of key passed to KeyStateChanged, with the code of each kind.
+enum KeyKind : int {
+    keyCharacter = 0, // the key symbol; keypad keys as their ASCII character
+    keyModifier = 3,  // a ModifierKey
+    keyEditing = 4,   // an EditingKey
+    keyFunction = 5,  // the key symbol of KP_F1 to KP_F4 and F1 to F24
+};
+
+// Codes of the modifier keys; left and right keys give the same code.
+enum ModifierKey : int {
+    keyShift = 17,
+    keyControl = 18,
+    keyAlt = 19,
+};
+
+// Codes of the editing and navigation keys; keypad keys give the same codes.
+enum EditingKey : int {
+    keyReturn = 0,
+    keyEscape = 1,
+    keyTab = 2,
+    keyBackSpace = 3,
+    keyDelete = 4,
+    keyInsert = 5,
+    keyUp = 6,
+    keyDown = 7,
+    keyLeft = 8,
+    keyRight = 9,
+    keyPageUp = 10,
+    keyPageDown = 11,
+    keyHome = 12,
+    keyEnd = 13,
+    keyCapsLock = 14,
+    keyPrint = 15,
+    keyPause = 16,
+};
+
+// The modifier mask passed with keys, built from the Shift, Control and Alt
+// entries of the mouse-state array.
+enum ModifierBit : int {
+    modShift = 0x1,
+    modControl = 0x2,
+    modAlt = 0x4,
+};
+
 class SInput {
 public:
     SInput() = default;

@@ -27,4 +27,18 @@ inline T relaxedExchange(T& field, V value)
     return std::atomic_ref<T>(field).exchange(static_cast<T>(value), std::memory_order_relaxed);
 }
 
+// Sets the given bits of a flag word in one step; returns the word before.
+template <typename T, typename V>
+inline T relaxedFetchOr(T& field, V bits)
+{
+    return std::atomic_ref<T>(field).fetch_or(static_cast<T>(bits), std::memory_order_relaxed);
+}
+
+// Keeps only the given bits of a flag word in one step; returns the word before.
+template <typename T, typename V>
+inline T relaxedFetchAnd(T& field, V bits)
+{
+    return std::atomic_ref<T>(field).fetch_and(static_cast<T>(bits), std::memory_order_relaxed);
+}
+
 } // namespace vrel::threading

@@ -1,8 +1,9 @@
 #include "vrel/threading/SIdleRegistry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+
+#include "vrel/threading/Relaxed.h"
 
 namespace vrel::threading {
 
@@ -120,7 +121,7 @@ void SIdleRegistry::Loop(const std::shared_ptr<Run>& self)
             SIdleData entry = idledata[i];
             if (!entry.fn)
                 continue;
-            void (*fn)(void*) = std::atomic_ref(*entry.fn).load(std::memory_order_relaxed);
+            void (*fn)(void*) = relaxedLoad(*entry.fn);
             if (!fn)
                 continue;
             current = entry;

@@ -49,7 +49,7 @@ private:
     // One run of the idle thread; shared with it so that a thread that ends
     // late never touches a newer run's state.
     struct Run {
-        int periodMs = 22;
+        int periodMs = 0;
         bool stop = false;
         bool exited = false;
         pthread_t self{};
@@ -71,7 +71,7 @@ private:
     SIdleData current{nullptr, nullptr};
     bool calling = false;
     std::shared_ptr<Run> run;
-    SThread idlethread{2};
+    SThread idlethread{priorityMiddle};
     bool idletimerrunning = false;
 };
 

@@ -1,6 +1,7 @@
 #include "vrel/threading/SThread.h"
 
-#include <atomic>
+#include "vrel/threading/Relaxed.h"
+
 #include <sched.h>
 #include <unistd.h>
 
@@ -16,10 +17,10 @@ SThread::~SThread()
 int SThread::PriorityFor(int priorityClass, int minimum, int maximum)
 {
     switch (priorityClass) {
-    case 2:
+    case priorityMiddle:
         return minimum == maximum ? minimum : minimum + (maximum - minimum) / 2;
-    case 3:
-    case 4:
+    case priorityHigh:
+    case priorityHighest:
         return maximum;
     default:
         return minimum;
@@ -62,7 +63,7 @@ bool SThread::Start(Routine r, void* a)
         return false;
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
     started = true;
-    std::atomic_ref<bool>(waiting).store(false, std::memory_order_relaxed);
+    relaxedStore(waiting, false);
     return true;
 }
 
@@ -91,15 +92,14 @@ void SThread::Sleep(int ms)
 
 void SThread::Wait(int ms)
 {
-    std::atomic_ref<bool> flag(waiting);
-    flag.store(true, std::memory_order_relaxed);
-    while (flag.load(std::memory_order_relaxed))
+    relaxedStore(waiting, true);
+    while (relaxedLoad(waiting))
         Sleep(ms);
 }
 
 void SThread::Resume()
 {
-    std::atomic_ref<bool>(waiting).store(false, std::memory_order_relaxed);
+    relaxedStore(waiting, false);
 }
 
 void SThread::Finalize() {}

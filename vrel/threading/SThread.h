@@ -5,13 +5,20 @@
 
 namespace vrel::threading {
 
+// Priority classes of SThread: the middle of the policy's range, or its
+// maximum for both high classes; any other class gets its minimum.
+enum ThreadPriority : int {
+    priorityLow = 0,
+    priorityMiddle = 2,
+    priorityHigh = 3,
+    priorityHighest = 4,
+};
+
 class SThread {
 public:
     using Routine = void* (*)(void*);
 
-    // Priority class 0 to 4: 2 is the middle of the policy's range, 3 and 4
-    // its maximum, anything else its minimum.
-    explicit SThread(int priorityClass = 0);
+    explicit SThread(int priorityClass = priorityLow);
     ~SThread();
     SThread(const SThread&) = delete;
     SThread& operator=(const SThread&) = delete;

@@ -1,11 +1,11 @@
 #include "vrel/threading/STimerObject.h"
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
 
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SEvent.h"
+#include "vrel/threading/Relaxed.h"
 
 namespace vrel::threading {
 
@@ -27,7 +27,7 @@ void STimerObject::Start(vrel::gui::SControl* c, int timerId, unsigned p)
     control = c;
     id = timerId;
     period = p;
-    std::atomic_ref<bool>(running).store(true, std::memory_order_relaxed);
+    relaxedStore(running, true);
     event->sender = c;
     event->b = timerId;
 
@@ -35,7 +35,7 @@ void STimerObject::Start(vrel::gui::SControl* c, int timerId, unsigned p)
     run->control = c;
     run->event = event;
     run->period = p;
-    thread = new SThread(2);
+    thread = new SThread(priorityMiddle);
     auto* arg = new std::shared_ptr<Run>(run);
     if (!thread->Start(&STimerObject::Loop, arg)) {
         // No thread: nothing ever ticks, and nothing must be waited for.
@@ -46,7 +46,7 @@ void STimerObject::Start(vrel::gui::SControl* c, int timerId, unsigned p)
 
 void STimerObject::Stop()
 {
-    std::atomic_ref<bool>(running).store(false, std::memory_order_relaxed);
+    relaxedStore(running, false);
     EndThread();
     id = 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/Param.h"
 #include "tools/testhost/TestHost.h"
 
 // A MIDI event as the tests write and compare it.
@@ -46,13 +47,6 @@ inline Midi Pc(int channel, int program, int delta = 0)
 {
     return {delta, 0xC0 | (channel - 1), program, 0};
 }
-
-// Parameter indices used by the tests.
-enum Param {
-    PresetSwitch = 0, ResetOnSwitch = 1, Reset = 2, MidiThru = 3, InputThru = 4, StepPointer = 5,
-    PlayMode = 6, TriggerFormat = 7, TriggerNumber = 8, OutputFormat = 9, OutputNumber = 10,
-    ChannelSame = 11, Channel1 = 12, Trigger = 28, Step0 = 30,
-};
 
 class EngineHost : public ::testing::Test {
 protected:
@@ -98,7 +92,7 @@ protected:
     std::string Display(int index) { return host.Text(fx, effGetParamDisplay, index); }
 
     // Step k gets the stored value v (0..128).
-    void SetStep(int k, int v) { Set(Step0 + k, static_cast<float>(v) / 128.0f); }
+    void SetStep(int k, int v) { Set(Param::StepIndex(k), static_cast<float>(v) / 128.0f); }
     void SetSteps(std::initializer_list<std::pair<int, int>> steps)
     {
         for (auto [k, v] : steps) SetStep(k, v);
@@ -110,7 +104,7 @@ protected:
         Set(index, 1.0f);
         Set(index, 0.0f);
     }
-    int NextStepIndex() { return static_cast<int>(Get(StepPointer) * 16.0f + 0.5f); }
+    int NextStepIndex() { return Param::Quantise(Get(Param::NextStep), Param::NextStepScale); }
 
     void SendEvents(const MidiList& events)
     {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "plugin/Param.h"
 #include "plugin/PluginMain.h"
 #include "vrel/system/SSystemData.h"
 
@@ -110,14 +111,14 @@ TEST(AudioPath, ProcessEventsAndProcessReplacingAllocateNothing)
     // Every path of a block: triggers on two channels, Random play, notes
     // passed and tracked, program changes that select and reset, the
     // manual trigger and the release of held notes.
-    for (int k = 0; k < 16; ++k) set(30 + k, static_cast<float>(k + 1) / 16.0f);
-    set(0, 1.0f);
-    set(3, 1.0f);
-    set(4, 1.0f);
-    set(12, 1.0f);
-    set(13, 1.0f);
-    set(6, 0.5f);
-    set(2, 1.0f);
+    for (int k = 0; k < 16; ++k) set(Param::StepIndex(k), static_cast<float>(k + 1) / 16.0f);
+    set(Param::PresetSwitch, 1.0f);
+    set(Param::MidiThru, 1.0f);
+    set(Param::InputThru, 1.0f);
+    set(Param::ChannelIndex(0), 1.0f);
+    set(Param::ChannelIndex(1), 1.0f);
+    set(Param::PlayMode, 0.5f);
+    set(Param::Reset, 1.0f);
 
     VstMidiEvent records[64];
     struct {
@@ -146,11 +147,11 @@ TEST(AudioPath, ProcessEventsAndProcessReplacingAllocateNothing)
         }
         list.numEvents = 64;
         list.reserved = 0;
-        if (block % 10 == 5) set(3, 0.0f); // starts a flush cycle on the next blocks
-        if (block % 10 == 8) set(3, 1.0f);
+        if (block % 10 == 5) set(Param::MidiThru, 0.0f); // starts a flush cycle on the next blocks
+        if (block % 10 == 8) set(Param::MidiThru, 1.0f);
         if (block % 7 == 0) {
-            set(28, 1.0f);
-            set(28, 0.0f);
+            set(Param::Trigger, 1.0f);
+            set(Param::Trigger, 0.0f);
         }
 
         counting = true;

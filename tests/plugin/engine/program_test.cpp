@@ -47,24 +47,24 @@ TEST_F(Programs, ParameterValuesAndDisplays)
         const char* display;
     };
     const ParamCase cases[] = {
-        {TriggerNumber, 0.5f, 64.0f / 127.0f, "64"}, // 63.5 rounds up
-        {OutputNumber, 1.0f, 1.0f, "127"},
-        {StepPointer, 1.0f, 1.0f, "off"},
-        {StepPointer, 0.0f, 0.0f, "1"},
-        {StepPointer, 0.47f, 8.0f / 16.0f, "9"}, // 7.52
-        {PlayMode, 0.35f, 0.4f, "Random"}, // 3.5 as a float rounds up to 4
-        {PlayMode, 1.0f, 1.0f, "Random"},
-        {PlayMode, 0.1f, 0.1f, "Reverse"},
-        {PlayMode, 0.2f, 0.2f, "FW - BW"},
-        {PlayMode, 0.3f, 0.3f, "BW - FW"},
-        {PlayMode, 0.0f, 0.0f, "Forward"},
-        {TriggerFormat, 0.9f, 1.0f, "CC"},
-        {TriggerFormat, 0.5f, 0.0f, "Note"}, // flags need more than 0.5
-        {OutputFormat, 1.0f, 1.0f, "PC"},
-        {MidiThru, 0.51f, 1.0f, "On"},
-        {Channel1 + 15, 1.0f, 1.0f, "On"},
-        {Step0 + 3, 0.5f, 0.5f, ""},
-        {Step0 + 15, 1.0f / 256.0f, 1.0f / 128.0f, ""}, // 0.5 rounds up to 1
+        {Param::TriggerNumber, 0.5f, 64.0f / 127.0f, "64"}, // 63.5 rounds up
+        {Param::OutputNumber, 1.0f, 1.0f, "127"},
+        {Param::NextStep, 1.0f, 1.0f, "off"},
+        {Param::NextStep, 0.0f, 0.0f, "1"},
+        {Param::NextStep, 0.47f, 8.0f / 16.0f, "9"}, // 7.52
+        {Param::PlayMode, 0.35f, 0.4f, "Random"}, // 3.5 as a float rounds up to 4
+        {Param::PlayMode, 1.0f, 1.0f, "Random"},
+        {Param::PlayMode, 0.1f, 0.1f, "Reverse"},
+        {Param::PlayMode, 0.2f, 0.2f, "FW - BW"},
+        {Param::PlayMode, 0.3f, 0.3f, "BW - FW"},
+        {Param::PlayMode, 0.0f, 0.0f, "Forward"},
+        {Param::TriggerFormat, 0.9f, 1.0f, "CC"},
+        {Param::TriggerFormat, 0.5f, 0.0f, "Note"}, // flags need more than 0.5
+        {Param::OutputFormat, 1.0f, 1.0f, "PC"},
+        {Param::MidiThru, 0.51f, 1.0f, "On"},
+        {Param::Channel1 + 15, 1.0f, 1.0f, "On"},
+        {Param::Step0 + 3, 0.5f, 0.5f, ""},
+        {Param::Step0 + 15, 1.0f / 256.0f, 1.0f / 128.0f, ""}, // 0.5 rounds up to 1
     };
     for (const auto& c : cases) {
         Set(c.index, c.set);
@@ -81,11 +81,11 @@ TEST_F(Programs, OutOfRangeAndNonFiniteValuesAreIgnored)
     SetStep(10, 64);
     for (float bad : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
                       std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
-        for (int index : {Step0 + 10, int(StepPointer), int(PlayMode), int(MidiThru), int(Trigger)}) Set(index, bad);
-        EXPECT_EQ(Get(Step0 + 10), 0.5f);
-        EXPECT_EQ(Get(StepPointer), 1.0f);
-        EXPECT_EQ(Get(PlayMode), 0.0f);
-        EXPECT_EQ(Get(MidiThru), 0.0f);
+        for (int index : {Param::Step0 + 10, int(Param::NextStep), int(Param::PlayMode), int(Param::MidiThru), int(Param::Trigger)}) Set(index, bad);
+        EXPECT_EQ(Get(Param::Step0 + 10), 0.5f);
+        EXPECT_EQ(Get(Param::NextStep), 1.0f);
+        EXPECT_EQ(Get(Param::PlayMode), 0.0f);
+        EXPECT_EQ(Get(Param::MidiThru), 0.0f);
     }
     // Indices outside the table store nothing and read 0.
     for (int index : {-1, 29, 46, 1000}) {
@@ -98,17 +98,28 @@ TEST_F(Programs, OutOfRangeAndNonFiniteValuesAreIgnored)
 TEST_F(Programs, ParameterNames)
 {
     const std::pair<int, const char*> names[] = {
-        {0, "OP: Preset Switch"}, {1, "OP: Reset on Preset Switch"}, {2, "AC: Reset"},
-        {3, "OP: Midi Through"}, {4, "OP: Input Through"}, {5, "OP: Next Step"},
-        {6, "OP: Playmode"}, {7, "OP: Trigger Format"}, {8, "OP: Trigger Number"},
-        {9, "OP: Output Format"}, {10, "OP: Output Number"}, {11, "OP: Output Channel SAME"},
-        {12, "OP: Output Channel 1"}, {27, "OP: Output Channel 16"}, {28, "AC: Trigger"},
-        {30, "empty"}, {29, "empty"},
+        {Param::PresetSwitch, "OP: Preset Switch"},
+        {Param::ResetOnSwitch, "OP: Reset on Preset Switch"},
+        {Param::Reset, "AC: Reset"},
+        {Param::MidiThru, "OP: Midi Through"},
+        {Param::InputThru, "OP: Input Through"},
+        {Param::NextStep, "OP: Next Step"},
+        {Param::PlayMode, "OP: Playmode"},
+        {Param::TriggerFormat, "OP: Trigger Format"},
+        {Param::TriggerNumber, "OP: Trigger Number"},
+        {Param::OutputFormat, "OP: Output Format"},
+        {Param::OutputNumber, "OP: Output Number"},
+        {Param::ChannelSame, "OP: Output Channel SAME"},
+        {Param::Channel1, "OP: Output Channel 1"},
+        {Param::Channel16, "OP: Output Channel 16"},
+        {Param::Trigger, "AC: Trigger"},
+        {Param::Step0, "empty"},
+        {29, "empty"},
     };
     // Every name fits the layer's name bound, so hosts see it whole.
     for (auto [index, name] : names)
         EXPECT_EQ(host.Text(fx, effGetParamName, index), name) << index;
-    EXPECT_EQ(host.Text(fx, effGetParamLabel, 5), "");
+    EXPECT_EQ(host.Text(fx, effGetParamLabel, Param::NextStep), "");
 }
 
 TEST_F(Programs, ResetSelectsTheFirstOrLastEnabledStepByMode)
@@ -116,8 +127,8 @@ TEST_F(Programs, ResetSelectsTheFirstOrLastEnabledStepByMode)
     SetSteps({{2, 1}, {5, 1}, {11, 1}});
     const std::pair<int, int> cases[] = {{0, 2}, {1, 11}, {2, 2}, {3, 11}, {4, 2}, {10, 2}};
     for (auto [mode, step] : cases) {
-        Set(PlayMode, static_cast<float>(mode) / 10.0f);
-        Press(Reset);
+        Set(Param::PlayMode, static_cast<float>(mode) / 10.0f);
+        Press(Param::Reset);
         EXPECT_EQ(NextStepIndex(), step) << mode;
     }
 }
@@ -163,18 +174,18 @@ TEST_F(Programs, SelectionIgnoresNumbersOutOfRange)
 TEST_F(Programs, ChunkLayoutIsTheSameOnEveryArchitecture)
 {
     SetSteps({{0, 1}, {15, 128}});
-    Set(StepPointer, 15.0f / 16.0f);
-    Set(TriggerNumber, 60.0f / 127.0f);
-    Set(OutputNumber, 7.0f / 127.0f);
-    Set(PlayMode, 0.3f);
-    Set(Channel1 + 2, 1.0f);
-    Set(Channel1 + 9, 1.0f);
-    Set(TriggerFormat, 1.0f);
-    Set(OutputFormat, 1.0f);
-    Set(MidiThru, 1.0f);
-    Set(InputThru, 1.0f);
-    Set(ResetOnSwitch, 0.0f);
-    Set(PresetSwitch, 1.0f);
+    Set(Param::NextStep, 15.0f / 16.0f);
+    Set(Param::TriggerNumber, 60.0f / 127.0f);
+    Set(Param::OutputNumber, 7.0f / 127.0f);
+    Set(Param::PlayMode, 0.3f);
+    Set(Param::Channel1 + 2, 1.0f);
+    Set(Param::Channel1 + 9, 1.0f);
+    Set(Param::TriggerFormat, 1.0f);
+    Set(Param::OutputFormat, 1.0f);
+    Set(Param::MidiThru, 1.0f);
+    Set(Param::InputThru, 1.0f);
+    Set(Param::ResetOnSwitch, 0.0f);
+    Set(Param::PresetSwitch, 1.0f);
 
     std::vector<unsigned char> expected(ProgramSize, 0);
     std::memcpy(expected.data(), "001 - empty preset", 18);
@@ -205,7 +216,7 @@ TEST_F(Programs, BankRoundTripRestoresEveryProgram)
     for (int p : {0, 3, 127}) {
         SelectProgram(p);
         SetStep(p % 16, 10 + p);
-        Set(OutputNumber, static_cast<float>(p) / 127.0f);
+        Set(Param::OutputNumber, static_cast<float>(p) / 127.0f);
     }
     SelectProgram(3);
     auto saved = GetChunk(false);
@@ -216,8 +227,8 @@ TEST_F(Programs, BankRoundTripRestoresEveryProgram)
     EXPECT_EQ(GetChunk(false), saved);
     EXPECT_EQ(CurrentProgram(), 3);
     // The current program is selected again: its steps play.
-    Set(ResetOnSwitch, 1.0f);
-    Press(Reset);
+    Set(Param::ResetOnSwitch, 1.0f);
+    Press(Param::Reset);
     EXPECT_EQ(Block({NoteOn(1, 0, 1)}), MidiList{Cc(1, 3, 12)});
 }
 
@@ -273,7 +284,7 @@ TEST_F(Programs, ChunkSizeRules)
             EXPECT_EQ(GetChunk(false), beforeBank) << c.label << ": nothing changes";
         } else {
             EXPECT_EQ(host.Text(fx, effGetProgramName), "L") << c.label;
-            EXPECT_EQ(Get(Step0 + 0), 7.0f / 128.0f) << c.label;
+            EXPECT_EQ(Get(Param::Step0 + 0), 7.0f / 128.0f) << c.label;
         }
     }
 }
@@ -281,7 +292,7 @@ TEST_F(Programs, ChunkSizeRules)
 TEST_F(Programs, OlderProgramReplacesOnlyNameAndFirstSteps)
 {
     for (int k = 0; k < 16; ++k) SetStep(k, 100);
-    Set(OutputNumber, 9.0f / 127.0f);
+    Set(Param::OutputNumber, 9.0f / 127.0f);
     std::vector<unsigned char> chunk(78, 0);
     std::memcpy(chunk.data(), "old", 3);
     for (int k = 0; k < 7; ++k) WriteInt(chunk, OffSteps + 4 * k, k + 1);
@@ -406,19 +417,20 @@ TEST_F(PanelOperations, PasteBeforeAnyCopyDoesNothing)
 TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChannels)
 {
     SelectProgram(3);
-    host.Dispatch(fx, effSetProgramName, 0, 0, const_cast<char*>("three"));
+    char name[] = "three";
+    host.Dispatch(fx, effSetProgramName, 0, 0, name);
     SetSteps({{1, 20}, {6, 30}});
-    Set(Channel1 + 1, 1.0f);
-    Set(Channel1 + 4, 1.0f);
-    Set(PlayMode, 0.1f);
-    Set(OutputNumber, 50.0f / 127.0f);
-    Set(MidiThru, 1.0f);
-    Set(TriggerFormat, 1.0f);
+    Set(Param::Channel1 + 1, 1.0f);
+    Set(Param::Channel1 + 4, 1.0f);
+    Set(Param::PlayMode, 0.1f);
+    Set(Param::OutputNumber, 50.0f / 127.0f);
+    Set(Param::MidiThru, 1.0f);
+    Set(Param::TriggerFormat, 1.0f);
     auto three = GetChunk(true);
     Plugin().copySelProgram();
 
     SelectProgram(7);
-    Set(Channel1 + 11, 1.0f);
+    Set(Param::Channel1 + 11, 1.0f);
     auto seven = GetChunk(true);
     Plugin().pasteSelProgram();
     auto pasted = GetChunk(true);
@@ -429,7 +441,7 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
     // Reset on switch came along, so the paste reset the pointer (BW: last step).
     WriteInt(expected, OffNext, 6);
     EXPECT_EQ(pasted, expected);
-    EXPECT_EQ(Get(Reset), 1.0f) << "the reset action stays on after a paste";
+    EXPECT_EQ(Get(Param::Reset), 1.0f) << "the reset action stays on after a paste";
     EXPECT_EQ(host.Text(fx, effGetProgramName), "008 - empty preset");
 }
 
@@ -442,12 +454,12 @@ protected:
     {
         PanelOperations::SetUp();
         ASSERT_NE(Plugin().editor, nullptr);
-        std::atomic_ref<bool>(Plugin().editorClosed).store(false);
+        Plugin().SetEditorClosed(false);
         Drain();
     }
     void TearDown() override
     {
-        std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+        Plugin().SetEditorClosed(true);
         PanelOperations::TearDown();
     }
     // The indices marked since the last call, ascending.
@@ -473,19 +485,19 @@ TEST_F(EditorPosts, ParameterChangesMarkTheirIndexOnlyWhenSomethingChanged)
         std::vector<int> marked;
     };
     const PostCase cases[] = {
-        {"thru on", MidiThru, 1.0f, {MidiThru}},
-        {"thru on again", MidiThru, 1.0f, {}},
-        {"out of range", Step0, 1.5f, {}},
+        {"thru on", Param::MidiThru, 1.0f, {Param::MidiThru}},
+        {"thru on again", Param::MidiThru, 1.0f, {}},
+        {"out of range", Param::Step0, 1.5f, {}},
         {"not a parameter", 29, 1.0f, {}},
-        {"As Input while already on", ChannelSame, 0.0f, {ChannelSame}},
-        {"As Input on while on", ChannelSame, 1.0f, {}},
-        {"a channel", Channel1 + 3, 1.0f, {Channel1 + 3}},
-        {"the same channel", Channel1 + 3, 1.0f, {}},
-        {"play mode, stored without comparing", PlayMode, 0.0f, {PlayMode}},
-        {"a step", Step0 + 2, 0.5f, {Step0 + 2}},
-        {"reset marks the step pointer", Reset, 1.0f, {StepPointer}},
-        {"reset off", Reset, 0.0f, {Reset}},
-        {"disabling the next step moves it", Step0 + 2, 0.0f, {StepPointer, Step0 + 2}},
+        {"As Input while already on", Param::ChannelSame, 0.0f, {Param::ChannelSame}},
+        {"As Input on while on", Param::ChannelSame, 1.0f, {}},
+        {"a channel", Param::Channel1 + 3, 1.0f, {Param::Channel1 + 3}},
+        {"the same channel", Param::Channel1 + 3, 1.0f, {}},
+        {"play mode, stored without comparing", Param::PlayMode, 0.0f, {Param::PlayMode}},
+        {"a step", Param::Step0 + 2, 0.5f, {Param::Step0 + 2}},
+        {"reset marks the step pointer", Param::Reset, 1.0f, {Param::NextStep}},
+        {"reset off", Param::Reset, 0.0f, {Param::Reset}},
+        {"disabling the next step moves it", Param::Step0 + 2, 0.0f, {Param::NextStep, Param::Step0 + 2}},
     };
     for (const auto& c : cases) {
         Set(c.index, c.value);
@@ -499,17 +511,18 @@ TEST_F(EditorPosts, ProgramOperationsAskForAFullRefresh)
     e.TakeFullRefresh();
     SelectProgram(4);
     EXPECT_TRUE(e.TakeFullRefresh());
-    EXPECT_EQ(Drain(), (std::vector<int>{Reset, StepPointer})) << "the reset on switch";
-    host.Dispatch(fx, effSetProgramName, 0, 0, const_cast<char*>("x"));
+    EXPECT_EQ(Drain(), (std::vector<int>{Param::Reset, Param::NextStep})) << "the reset on switch";
+    char name[] = "x";
+    host.Dispatch(fx, effSetProgramName, 0, 0, name);
     EXPECT_TRUE(e.TakeFullRefresh());
     Plugin().copySelProgram();
     Plugin().pasteSelProgram();
     EXPECT_TRUE(e.TakeFullRefresh());
     Drain();
 
-    std::atomic_ref<bool>(Plugin().editorClosed).store(true);
+    Plugin().SetEditorClosed(true);
     SelectProgram(5);
-    Set(MidiThru, 1.0f);
+    Set(Param::MidiThru, 1.0f);
     EXPECT_FALSE(e.TakeFullRefresh()) << "a closed editor is not told";
     EXPECT_EQ(Drain(), std::vector<int>{});
 }

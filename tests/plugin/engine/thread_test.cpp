@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/PluginMain.h"
+#include "plugin/Param.h"
 #include "tools/testhost/TestHost.h"
 #include "vrel/system/SSystemData.h"
 
@@ -26,10 +27,10 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     AEffect* fx = host.Instantiate(&InProcessEntry);
     ASSERT_NE(fx, nullptr);
     host.Resume(fx);
-    for (int k = 0; k < 16; ++k) host.SetParameter(fx, 30 + k, static_cast<float>(k) / 15.0f);
-    host.SetParameter(fx, 0, 1.0f);
-    host.SetParameter(fx, 4, 1.0f);
-    host.SetParameter(fx, 13, 1.0f);
+    for (int k = 0; k < 16; ++k) host.SetParameter(fx, Param::StepIndex(k), static_cast<float>(k) / 15.0f);
+    host.SetParameter(fx, Param::PresetSwitch, 1.0f);
+    host.SetParameter(fx, Param::InputThru, 1.0f);
+    host.SetParameter(fx, Param::ChannelIndex(1), 1.0f);
 
     void* data = nullptr;
     std::vector<unsigned char> bank(24064), program(188);
@@ -74,9 +75,9 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     });
     std::thread parameters([&] {
         for (int i = 0; i < 4000 || blocks.load() < 2000; ++i) {
-            int index = i % 46;
+            int index = i % (Param::Step15 + 1);
             host.SetParameter(fx, index, static_cast<float>(i % 17) / 16.0f);
-            host.GetParameter(fx, (index * 7) % 46);
+            host.GetParameter(fx, (index * 7) % (Param::Step15 + 1));
         }
     });
     std::thread programs([&] {
@@ -89,8 +90,8 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     });
     std::thread manual([&] {
         for (int i = 0; i < 2000 || blocks.load() < 2000; ++i) {
-            host.SetParameter(fx, 28, 1.0f);
-            host.SetParameter(fx, 28, 0.0f);
+            host.SetParameter(fx, Param::Trigger, 1.0f);
+            host.SetParameter(fx, Param::Trigger, 0.0f);
         }
     });
     parameters.join();

@@ -11,10 +11,10 @@ protected:
     // Settings that start no flush cycle of their own once two blocks have run.
     void Configure(bool ccTriggers, bool midiThru, bool inputThru)
     {
-        Set(TriggerFormat, ccTriggers ? 1.0f : 0.0f);
-        Set(TriggerNumber, 100.0f / 127.0f);
-        Set(MidiThru, midiThru ? 1.0f : 0.0f);
-        Set(InputThru, inputThru ? 1.0f : 0.0f);
+        Set(Param::TriggerFormat, ccTriggers ? 1.0f : 0.0f);
+        Set(Param::TriggerNumber, 100.0f / 127.0f);
+        Set(Param::MidiThru, midiThru ? 1.0f : 0.0f);
+        Set(Param::InputThru, inputThru ? 1.0f : 0.0f);
         Block();
         Block();
     }
@@ -59,7 +59,7 @@ TEST_F(Thru, PassedTriggerNotePrecedesTheStepOutput)
 {
     Configure(false, false, true);
     SetStep(0, 8);
-    Press(Reset);
+    Press(Param::Reset);
     EXPECT_EQ(Block({NoteOn(1, 100, 90, 12)}), (MidiList{NoteOn(1, 100, 90, 12), Cc(1, 0, 7, 12)}));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Thru, SwitchingThruOffReleasesHeldNotesTwoBlocksLater)
 {
     Configure(false, true, true);
     Block({NoteOn(1, 60, 90), NoteOn(2, 61, 90), NoteOn(16, 62, 90)});
-    Set(MidiThru, 0.0f);
+    Set(Param::MidiThru, 0.0f);
     // During both blocks of the cycle notes do not pass.
     EXPECT_EQ(Block({NoteOn(1, 70, 90, 5)}), MidiList{});
     EXPECT_EQ(Block({NoteOn(1, 71, 90, 5)}), (MidiList{NoteOff(1, 60), NoteOff(2, 61), NoteOff(16, 62)}));
@@ -95,12 +95,12 @@ TEST_F(Thru, ReleasesFollowTheBlocksOwnAndTheManualEvents)
 {
     Configure(false, false, true);
     SetSteps({{0, 11}, {1, 12}});
-    Set(Channel1 + 8, 1.0f);
-    Press(Reset);
+    Set(Param::Channel1 + 8, 1.0f);
+    Press(Param::Reset);
     Block({NoteOn(1, 60, 90)});
-    Set(InputThru, 0.0f);
+    Set(Param::InputThru, 0.0f);
     Block();
-    Press(Trigger); // plays step 0 on channel 9
+    Press(Param::Trigger); // plays step 0 on channel 9
     // Own output (step 1 from the trigger), then the manual event (step 0), then the release.
     EXPECT_EQ(Block({NoteOn(1, 100, 1, 40)}), (MidiList{Cc(9, 0, 11, 40), Cc(9, 0, 10), NoteOff(1, 60)}));
 }
@@ -135,12 +135,12 @@ TEST_F(Thru, ManualTrigger)
     for (const auto& c : cases) {
         Reopen();
         SetSteps({{4, c.value}, {9, 5}});
-        Set(OutputNumber, 7.0f / 127.0f);
-        Set(OutputFormat, c.pcOutput ? 1.0f : 0.0f);
-        for (int ch : c.channels) Set(Channel1 + ch - 1, 1.0f);
-        Press(Reset);
+        Set(Param::OutputNumber, 7.0f / 127.0f);
+        Set(Param::OutputFormat, c.pcOutput ? 1.0f : 0.0f);
+        for (int ch : c.channels) Set(Param::Channel1 + ch - 1, 1.0f);
+        Press(Param::Reset);
         ASSERT_EQ(NextStepIndex(), 4);
-        Press(Trigger);
+        Press(Param::Trigger);
         EXPECT_EQ(NextStepIndex(), 9) << c.label << ": the pointer advances at once";
         EXPECT_EQ(Block(), c.expected) << c.label;
     }
@@ -149,9 +149,9 @@ TEST_F(Thru, ManualTrigger)
 TEST_F(Thru, ManualTriggerOnADisabledStepDoesNothing)
 {
     SetStep(3, 10);
-    Set(Channel1, 1.0f);
-    Set(StepPointer, 2.0f / 16.0f);
-    Press(Trigger);
+    Set(Param::Channel1, 1.0f);
+    Set(Param::NextStep, 2.0f / 16.0f);
+    Press(Param::Trigger);
     EXPECT_EQ(NextStepIndex(), 2);
     EXPECT_EQ(Block(), MidiList{});
 }
@@ -159,7 +159,7 @@ TEST_F(Thru, ManualTriggerOnADisabledStepDoesNothing)
 TEST_F(Thru, DisablingTheNextStepMovesThePointer)
 {
     SetSteps({{3, 10}, {9, 10}});
-    Press(Reset);
+    Press(Param::Reset);
     SetStep(3, 0);
     EXPECT_EQ(NextStepIndex(), 9);
     SetStep(9, 0);
@@ -183,7 +183,7 @@ TEST_F(Thru, AudioIsCopiedOrAddedAndZeroFramesStillHandleMidi)
     EXPECT_EQ(out[1], in[1]);
 
     SetStep(0, 3);
-    Press(Reset);
+    Press(Param::Reset);
     out[0].assign(Frames, 0.25f);
     EXPECT_EQ(Block({NoteOn(1, 0, 1)}, 0), MidiList{Cc(1, 0, 2)});
     EXPECT_EQ(out[0][0], 0.25f);
@@ -192,7 +192,7 @@ TEST_F(Thru, AudioIsCopiedOrAddedAndZeroFramesStillHandleMidi)
 TEST_F(Thru, SuspendedPluginKeepsItsInputForTheNextBlockAfterResume)
 {
     SetStep(0, 3);
-    Press(Reset);
+    Press(Param::Reset);
     host.Suspend(fx);
     out[0].assign(Frames, 0.25f);
     in[0].assign(Frames, 1.0f);
@@ -206,12 +206,12 @@ TEST_F(Thru, SuspendedPluginKeepsItsInputForTheNextBlockAfterResume)
 TEST_F(Thru, NoteOffThatFindsTheBlockFullKeepsItsNoteTracked)
 {
     Configure(false, false, true);
-    Set(TriggerNumber, 0.0f);
+    Set(Param::TriggerNumber, 0.0f);
     Block();
     Block();
     for (int k = 0; k < 16; ++k) SetStep(k, 1);
-    for (int c = 0; c < 16; ++c) Set(Channel1 + c, 1.0f);
-    Press(Reset);
+    for (int c = 0; c < 16; ++c) Set(Param::Channel1 + c, 1.0f);
+    Press(Param::Reset);
     EXPECT_EQ(Block({NoteOn(1, 60, 90)}), MidiList{NoteOn(1, 60, 90)});
     // 16 triggers on 16 channels fill the block; the note-off finds no room.
     MidiList in(16, NoteOn(2, 0, 1));
@@ -231,12 +231,12 @@ TEST_F(Thru, WhichChangesReleaseTheHeldNotes)
         bool releases;
     };
     const FlushCase cases[] = {
-        {"Thru off", [this] { Set(MidiThru, 0.0f); }, true},
-        {"In-Thru off", [this] { Set(InputThru, 0.0f); }, true},
-        {"controllers trigger", [this] { Set(TriggerFormat, 1.0f); }, true},
-        {"another trigger note", [this] { Set(TriggerNumber, 0.2f); }, true},
-        {"another output number", [this] { Set(OutputNumber, 0.2f); }, false},
-        {"Thru on again", [this] { Set(MidiThru, 1.0f); }, false},
+        {"Thru off", [this] { Set(Param::MidiThru, 0.0f); }, true},
+        {"In-Thru off", [this] { Set(Param::InputThru, 0.0f); }, true},
+        {"controllers trigger", [this] { Set(Param::TriggerFormat, 1.0f); }, true},
+        {"another trigger note", [this] { Set(Param::TriggerNumber, 0.2f); }, true},
+        {"another output number", [this] { Set(Param::OutputNumber, 0.2f); }, false},
+        {"Thru on again", [this] { Set(Param::MidiThru, 1.0f); }, false},
         {"a program with thru off", [this] { SelectProgram(1); }, true},
     };
     for (const auto& c : cases) {
@@ -252,7 +252,7 @@ TEST_F(Thru, WhichChangesReleaseTheHeldNotes)
 TEST_F(Thru, SampleRateChangeWhileRunningSuspendsAndResumes)
 {
     SetStep(0, 3);
-    Press(Reset);
+    Press(Param::Reset);
     int asked = host.WantMidiCount();
     host.Dispatch(fx, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(host.WantMidiCount(), asked + 1) << "resumed, asking for MIDI again";

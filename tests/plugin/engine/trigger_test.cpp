@@ -36,12 +36,12 @@ TEST_F(Triggers, InputEventsAndTheOutputTheyMake)
     };
     for (const auto& c : cases) {
         Reopen();
-        Set(TriggerFormat, c.ccTriggers ? 1.0f : 0.0f);
-        Set(TriggerNumber, static_cast<float>(c.triggerNumber) / 127.0f);
-        Set(OutputFormat, c.pcOutput ? 1.0f : 0.0f);
-        Set(OutputNumber, static_cast<float>(c.outputNumber) / 127.0f);
+        Set(Param::TriggerFormat, c.ccTriggers ? 1.0f : 0.0f);
+        Set(Param::TriggerNumber, static_cast<float>(c.triggerNumber) / 127.0f);
+        Set(Param::OutputFormat, c.pcOutput ? 1.0f : 0.0f);
+        Set(Param::OutputNumber, static_cast<float>(c.outputNumber) / 127.0f);
         SetStep(0, c.stepValue);
-        Press(Reset);
+        Press(Param::Reset);
         Block(); // the trigger-format switch's flush cycle
         Block();
         EXPECT_EQ(Block({c.input}), c.expected) << c.label;
@@ -52,11 +52,11 @@ TEST_F(Triggers, InputEventsAndTheOutputTheyMake)
 TEST_F(Triggers, DisabledOrMissingNextStepSendsNothingAndStays)
 {
     SetSteps({{2, 10}});
-    Set(StepPointer, 5.0f / 16.0f); // step 5 is disabled
+    Set(Param::NextStep, 5.0f / 16.0f); // step 5 is disabled
     EXPECT_EQ(Block({NoteOn(1, 0, 100)}), MidiList{});
     EXPECT_EQ(NextStepIndex(), 5);
-    Set(StepPointer, 1.0f);
-    EXPECT_EQ(Display(StepPointer), "off");
+    Set(Param::NextStep, 1.0f);
+    EXPECT_EQ(Display(Param::NextStep), "off");
     EXPECT_EQ(Block({NoteOn(1, 0, 100)}), MidiList{});
     EXPECT_EQ(NextStepIndex(), 16);
 }
@@ -78,8 +78,8 @@ TEST_F(Triggers, PlayOrdersOfEveryMode)
         Reopen();
         // Step k sends the value 10 + k, so the output names the step.
         for (int k = 0; k < 4; ++k) SetStep(k, 11 + k);
-        Set(PlayMode, static_cast<float>(c.mode) / 10.0f);
-        Press(Reset);
+        Set(Param::PlayMode, static_cast<float>(c.mode) / 10.0f);
+        Press(Param::Reset);
         std::vector<int> played;
         for (std::size_t i = 0; i < c.order.size(); ++i) {
             MidiList got = Block({NoteOn(1, 0, 100, static_cast<int>(i))});
@@ -93,9 +93,9 @@ TEST_F(Triggers, PlayOrdersOfEveryMode)
 TEST_F(Triggers, RandomPlaysOnlyEnabledStepsAndEachOfThem)
 {
     SetSteps({{2, 3}, {5, 6}, {9, 10}});
-    Set(PlayMode, 0.7f);
-    EXPECT_EQ(Display(PlayMode), "Random");
-    Press(Reset);
+    Set(Param::PlayMode, 0.7f);
+    EXPECT_EQ(Display(Param::PlayMode), "Random");
+    Press(Param::Reset);
     std::set<int> seen;
     for (int i = 0; i < 100; ++i) {
         MidiList got = Block({NoteOn(1, 0, 100)});
@@ -109,7 +109,7 @@ TEST_F(Triggers, RandomPlaysOnlyEnabledStepsAndEachOfThem)
 TEST_F(Triggers, SeveralTriggersInOneBlockKeepTheirOrderAndTiming)
 {
     SetSteps({{0, 1}, {1, 2}, {2, 3}});
-    Press(Reset);
+    Press(Param::Reset);
     EXPECT_EQ(Block({NoteOn(1, 0, 1, 0), NoteOn(2, 0, 1, 100), NoteOn(3, 0, 1, 200)}),
               (MidiList{Cc(1, 0, 0, 0), Cc(2, 0, 1, 100), Cc(3, 0, 2, 200)}));
 }
@@ -129,49 +129,49 @@ TEST_F(Triggers, ChannelFanOut)
     for (const auto& c : cases) {
         Reopen();
         SetStep(0, 41);
-        Set(OutputNumber, 7.0f / 127.0f);
-        for (int ch : c.channels) Set(Channel1 + ch - 1, 1.0f);
-        EXPECT_EQ(Get(ChannelSame), c.channels.empty() ? 1.0f : 0.0f) << c.label;
-        Press(Reset);
+        Set(Param::OutputNumber, 7.0f / 127.0f);
+        for (int ch : c.channels) Set(Param::Channel1 + ch - 1, 1.0f);
+        EXPECT_EQ(Get(Param::ChannelSame), c.channels.empty() ? 1.0f : 0.0f) << c.label;
+        Press(Param::Reset);
         EXPECT_EQ(Block({NoteOn(4, 0, 1)}), c.expected) << c.label;
     }
 }
 
 TEST_F(Triggers, ChannelSameClearsEveryChannelAndCannotBeLeftDirectly)
 {
-    Set(Channel1 + 0, 1.0f);
-    Set(Channel1 + 4, 1.0f);
-    Set(ChannelSame, 1.0f);
-    EXPECT_EQ(Get(Channel1), 0.0f);
-    EXPECT_EQ(Get(Channel1 + 4), 0.0f);
-    Set(ChannelSame, 0.0f);
-    EXPECT_EQ(Get(ChannelSame), 1.0f);
-    EXPECT_EQ(Display(ChannelSame), "On");
+    Set(Param::Channel1 + 0, 1.0f);
+    Set(Param::Channel1 + 4, 1.0f);
+    Set(Param::ChannelSame, 1.0f);
+    EXPECT_EQ(Get(Param::Channel1), 0.0f);
+    EXPECT_EQ(Get(Param::Channel1 + 4), 0.0f);
+    Set(Param::ChannelSame, 0.0f);
+    EXPECT_EQ(Get(Param::ChannelSame), 1.0f);
+    EXPECT_EQ(Display(Param::ChannelSame), "On");
 }
 
 TEST_F(Triggers, ProgramChangeSelectsAProgramOnlyWithPresetSwitch)
 {
-    Set(MidiThru, 1.0f);
+    Set(Param::MidiThru, 1.0f);
     Block();
     Block();
     EXPECT_EQ(Block({Pc(1, 5)}), MidiList{Pc(1, 5)});
     EXPECT_EQ(CurrentProgram(), 0);
 
-    Set(PresetSwitch, 1.0f);
+    Set(Param::PresetSwitch, 1.0f);
     EXPECT_EQ(Block({Pc(1, 5)}), MidiList{});
     EXPECT_EQ(CurrentProgram(), 5);
     // The switch is kept in every program.
-    EXPECT_EQ(Get(PresetSwitch), 1.0f);
+    EXPECT_EQ(Get(Param::PresetSwitch), 1.0f);
 }
 
 TEST_F(Triggers, ProgramChangeInTheMiddleOfABlockPlaysTheNewProgram)
 {
-    Set(PresetSwitch, 1.0f);
+    Set(Param::PresetSwitch, 1.0f);
     SetStep(0, 11);
-    Press(Reset);
+    Press(Param::Reset);
     SelectProgram(2);
     SetStep(0, 21);
-    Press(Reset);
+    Press(Param::Reset);
     SelectProgram(0);
     EXPECT_EQ(Block({NoteOn(1, 0, 1, 1), Pc(1, 2, 2), NoteOn(1, 0, 1, 3)}),
               (MidiList{Cc(1, 0, 10, 1), Cc(1, 0, 20, 3)}));
@@ -180,14 +180,14 @@ TEST_F(Triggers, ProgramChangeInTheMiddleOfABlockPlaysTheNewProgram)
 TEST_F(Triggers, ProgramSwitchResetsOrResumesThePointer)
 {
     for (int k : {1, 4, 6}) SetStep(k, 50);
-    Press(Reset);
+    Press(Param::Reset);
     Block({NoteOn(1, 0, 1)});
     EXPECT_EQ(NextStepIndex(), 4);
     SelectProgram(1);
     SelectProgram(0);
     EXPECT_EQ(NextStepIndex(), 1) << "reset on switch";
 
-    Set(ResetOnSwitch, 0.0f);
+    Set(Param::ResetOnSwitch, 0.0f);
     Block({NoteOn(1, 0, 1)});
     SelectProgram(1);
     SelectProgram(0);
@@ -197,8 +197,8 @@ TEST_F(Triggers, ProgramSwitchResetsOrResumesThePointer)
 TEST_F(Triggers, ThreeHundredEventsInOneBlockHandleTheFirst256)
 {
     for (int k = 0; k < 16; ++k) SetStep(k, 1);
-    Set(OutputFormat, 1.0f);
-    Press(Reset);
+    Set(Param::OutputFormat, 1.0f);
+    Press(Param::Reset);
     MidiList in;
     for (int i = 0; i < 300; ++i) in.push_back(NoteOn(1, 0, 1, i));
     EXPECT_EQ(Block(in).size(), 256u);
@@ -209,7 +209,7 @@ TEST_F(Triggers, SelectingTheCurrentProgramAgainRunsTheWholeSelection)
 {
     SelectProgram(5);
     SetSteps({{2, 1}, {7, 1}});
-    Press(Reset);
+    Press(Param::Reset);
     Block({NoteOn(1, 0, 1)});
     EXPECT_EQ(NextStepIndex(), 7);
     SelectProgram(5);
@@ -223,8 +223,8 @@ TEST_F(Triggers, TwoInstancesPlayDifferentRandomSequences)
 {
     auto sequence = [&] {
         for (int k = 0; k < 16; ++k) SetStep(k, k + 1);
-        Set(PlayMode, 1.0f);
-        Press(Reset);
+        Set(Param::PlayMode, 1.0f);
+        Press(Param::Reset);
         MidiList in(32, NoteOn(1, 0, 1));
         std::vector<int> played;
         for (const auto& m : Block(in)) played.push_back(m.d2);

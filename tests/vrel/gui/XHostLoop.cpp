@@ -24,7 +24,8 @@ XHostLoop::~XHostLoop()
 {
     if (!display)
         return;
-    XDestroyWindow(display, top);
+    if (top)
+        XDestroyWindow(display, top);
     XSync(display, False);
     vrel::gui::dp.store(nullptr);
     XCloseDisplay(display);

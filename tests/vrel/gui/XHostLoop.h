@@ -28,6 +28,7 @@ public:
     void Button(unsigned button, bool press);
 
     Display* display = nullptr;
+    // 0 once a test has destroyed it.
     Window top = 0;
     EventProc proc = nullptr;
     // Value of the last property read, as Xlib handed it back.

@@ -7,6 +7,7 @@
 
 #include "editor/SGlobals.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/SIdleRegistry.h"
 #include "vrel/threading/STimerIdle.h"
 
@@ -76,13 +77,13 @@ TEST_F(IdleTest, ClearedSlotStopsCallsWithoutUnregistering)
     control.CreateIdleTimer(2, false);
     control.CreateIdleFunction(&slot, nullptr);
     ASSERT_TRUE(WaitFor([] { return calls.load() >= 2; }));
-    std::atomic_ref(slot).store(nullptr);
+    vrel::threading::relaxedStore(slot, nullptr);
     std::this_thread::sleep_for(20ms); // a call that had read the slot may still finish
     const int frozen = calls.load();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(calls.load(), frozen);
     EXPECT_EQ(SIdleRegistry::Instance().Count(), 1u);
-    std::atomic_ref(slot).store(&Count);
+    vrel::threading::relaxedStore(slot, &Count);
     EXPECT_TRUE(WaitFor([&] { return calls.load() > frozen; }));
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "vrel/threading/PreciseSleep.h"
+#include "vrel/threading/Relaxed.h"
 #include "vrel/threading/SThread.h"
 
 using vrel::threading::SThread;
@@ -52,13 +53,13 @@ TEST(SThreadTest, WaitEndsOnResume)
 {
     SThread t;
     std::thread resumer([&] {
-        while (!std::atomic_ref(t.waiting).load())
+        while (!vrel::threading::relaxedLoad(t.waiting))
             std::this_thread::yield();
         t.Resume();
     });
     t.Wait(1);
     resumer.join();
-    EXPECT_FALSE(std::atomic_ref(t.waiting).load());
+    EXPECT_FALSE(vrel::threading::relaxedLoad(t.waiting));
 }
 
 TEST(PreciseSleepTest, SleepsFractionalSeconds)

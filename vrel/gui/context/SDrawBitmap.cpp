@@ -6,6 +6,12 @@
 
 namespace vrel::gui::context {
 
+namespace {
+// How far (in 16-bit colour units) an allocated colour may be from the
+// image's when the colour map is full.
+constexpr unsigned xpmCloseness = 40000;
+} // namespace
+
 SDrawBitmap::~SDrawBitmap()
 {
     Display* display = CurrentDisplay();
@@ -33,7 +39,7 @@ void SDrawBitmap::Create(void* xpm, int w, int h, bool f)
 
     XpmAttributes attributes{};
     attributes.valuemask = XpmCloseness | XpmReturnInfos;
-    attributes.closeness = 40000;
+    attributes.closeness = xpmCloseness;
     // No shape-mask return: transparency is not used, and a mask pixmap
     // nobody keeps would never be freed.
     int result = XpmCreatePixmapFromData(display, root, static_cast<char**>(xpm), &pixmap, nullptr,

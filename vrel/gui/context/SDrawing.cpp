@@ -35,6 +35,9 @@ struct Target {
     explicit operator bool() const { return display && gc && drawable; }
 };
 
+// The frame colour of an inactive control, whatever colours the control sets.
+int InactiveFrameGrey() { return SCOL(138, 145, 150); }
+
 unsigned long Pixel(int colour) { return static_cast<unsigned long>(static_cast<unsigned>(colour)); }
 
 int LogicFunction(int code)
@@ -85,7 +88,7 @@ void SDrawing::InitColours()
     foreground = highlightedForeground = normalForeground = white;
     normalText = highlightedText = white;
     activeFrame = secondActiveFrame = black;
-    inactiveFrame = SCOL(138, 145, 150);
+    inactiveFrame = InactiveFrameGrey();
 }
 
 SDrawing::~SDrawing()
@@ -121,7 +124,7 @@ void SDrawing::SetColours(int bg, int bgHighlighted, int parentBg, int fg, int f
     highlightedForeground = fgHighlighted;
     normalText = text;
     highlightedText = textHighlighted;
-    inactiveFrame = SCOL(138, 145, 150);
+    inactiveFrame = InactiveFrameGrey();
 }
 
 void SDrawing::SetBackgroundColour(bool highlighted)

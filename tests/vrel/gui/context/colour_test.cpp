@@ -85,4 +85,27 @@ TEST_F(ColourTest, TableHoldsTheTwentyNineColoursInIndexOrder)
     EXPECT_EQ(data.Colour(0), 0xffffff);
 }
 
+// A name at the wrong index would paint a control in another role's colour.
+TEST_F(ColourTest, NamedEntriesHoldTheColoursOfTheirRoles)
+{
+    SStaticData data;
+    data.AddColours();
+    const struct {
+        ColourIndex index;
+        int rgb;
+    } cases[] = {
+        {colourText, 0xffffff},          {colourStepFrame, 0xffff00},
+        {colourThruLit, 0xff8000},       {colourSignal, 0xff0000},
+        {colourPresetBand, 0x640000},    {colourStepValueLabel, 0xff00ff},
+        {colourResetLit, 0x8000ff},      {colourAccent, 0x0000ff},
+        {colourStepLit, 0x00ffff},       {colourPlayModeLabel, 0xffecc8},
+        {colourLabelDimmed, 0x808080},   {colourControlBackground, 0x000000},
+        {colourMuted, 0x8a9196},         {colourPanel, 0x4d5154},
+        {colourLowerBand, 0x2c2c2c},     {colourSpareGrey, 0x5a5a5a},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data.Colour(c.index), c.rgb) << "index " << static_cast<int>(c.index);
+    EXPECT_EQ(colourTableSize, SStaticData::ColourCapacity);
+}
+
 } // namespace
