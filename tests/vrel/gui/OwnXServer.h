@@ -24,6 +24,8 @@ public:
     Display* Open() const;
 
 private:
+    void Start(const std::string& args, const char* program, const std::string& host, int number);
+
     pid_t pid = -1;
     std::string name;
 };
