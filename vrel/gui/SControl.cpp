@@ -14,6 +14,8 @@
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
+#include "vrel/gui/SToolTip.h"
+#include "vrel/gui/SToolTipData.h"
 #include "vrel/gui/SWMHints.h"
 #include "vrel/gui/context/SDrawing.h"
 #include "vrel/system/SSystemData.h"
@@ -258,8 +260,13 @@ void SControl::CleanUp()
         if (input)
             input->Reset();
     }
-    // tooltipData belongs to the tool-tip part, which deletes it with the
-    // control once tool tips exist; the core never sets it.
+    if (tooltipData) {
+        // The tip may be showing this content, and must not reach this control again.
+        if (tooltipData->tip)
+            tooltipData->tip->Unregister(this, tooltipData);
+        delete tooltipData;
+        tooltipData = nullptr;
+    }
     delete drawing;
     drawing = nullptr;
     delete input;
@@ -629,11 +636,41 @@ void SControl::ShowMenu(const Point&) {}
 void SControl::CloseMenu() {}
 
 // Tool-tip content is built by the tool-tip part; the core has none to set.
-void SControl::SetTooltip(SToolTip*, const char*, int) {}
-void SControl::SetTooltip(SToolTip*, const vrel::data::datastring<32>&, int) {}
-void SControl::SetTooltip(SToolTip*, SToolTipData*, int) {}
-void SControl::ShowTooltip(const Point&) {}
-void SControl::HideTooltip() {}
+void SControl::SetTooltip(SToolTip* tip, const char* text, int placement)
+{
+    auto* data = new SToolTipData(tip, this, placement);
+    data->AddLabel(text, 0);
+    SetTooltip(tip, data, placement);
+}
+
+void SControl::SetTooltip(SToolTip* tip, const vrel::data::datastring<32>& text, int placement)
+{
+    SetTooltip(tip, text.c_str(), placement);
+}
+
+void SControl::SetTooltip(SToolTip* tip, SToolTipData* data, int)
+{
+    if (tooltipData && tooltipData != data) {
+        if (tooltipData->tip)
+            tooltipData->tip->Unregister(this, tooltipData);
+        delete tooltipData;
+    }
+    tooltipData = data;
+    if (tip)
+        tip->Register(this);
+}
+
+void SControl::ShowTooltip(const Point& at)
+{
+    if (tooltipData && tooltipData->tip)
+        tooltipData->tip->Open(tooltipData, at);
+}
+
+void SControl::HideTooltip()
+{
+    if (tooltipData && tooltipData->tip)
+        tooltipData->tip->Close();
+}
 
 void SControl::EnableTooltip(bool enable)
 {

@@ -8,6 +8,8 @@
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SCursor.h"
+#include "vrel/gui/SToolTip.h"
+#include "vrel/gui/SToolTipData.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
@@ -290,8 +292,8 @@ int OnCrossing(SControl* c, XCrossingEvent& e)
             code = msEntered;
         s[msInside] = s[msEntered] = true;
         s[msLeft] = false;
-        if (c->tooltipData && c->HasState(stateTooltip))
-            c->ShowTooltip(Point{e.x_root, e.y_root});
+        if (c->tooltipData && c->HasState(stateTooltip) && c->tooltipData->tip)
+            c->ShowTooltip(c->tooltipData->tip->Placement(c->tooltipData));
     } else {
         if (!s[msLeft])
             code = msLeft;
