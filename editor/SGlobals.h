@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include <X11/Xlib.h>
+
 #include "vrel/math/random/SRandom.h"
 
 namespace vrel::gui {
@@ -22,6 +24,12 @@ public:
 
     std::atomic<int> controlCounter{0};
     vrel::math::random::generator::SRandomMarsaglia titleRandom;
+    // The host's window the editor is open in, 0 while closed; written by the
+    // editor's open and close, read by controls (FocusTopParent).
+    Window HostWindow() const { return hostWindow.load(std::memory_order_relaxed); }
+    void SetHostWindow(Window w) { hostWindow.store(w, std::memory_order_relaxed); }
+
+    std::atomic<Window> hostWindow{0};
     // The default cursor of the editor or dialog that owns this record; not owned.
     vrel::gui::SCursor* defaultCursor = nullptr;
 };

@@ -1,12 +1,22 @@
 #include "editor/SPluginEditor.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
+#include "editor/SEditorConnection.h"
+#include "editor/SGlobals.h"
+#include "editor/SPluginPanel.h"
 #include "plugin/Identity.h"
 #include "plugin/SPlugin.h"
+#include "plugin/VSTPlugin.h"
+#include "vrel/data/datastring.h"
+#include "vrel/gui/SControl.h"
 #include "vrel/threading/Relaxed.h"
 
 using vrel::threading::relaxedExchange;
+using vrel::threading::relaxedLoad;
 using vrel::threading::relaxedStore;
 
 namespace {
@@ -22,6 +32,17 @@ constexpr HostMatch kHostMatches[] = {
     {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
     {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
+constexpr int kPanelStyle = 0x80001;
+
+// "Pulsewalk (N)" with the record's next title number.
+vrel::data::datastring<32> Title(SGlobals* globals)
+{
+    vrel::data::datastring<32> title(Identity::ProductName);
+    title.Append(" (");
+    title.Append(16, "%i", static_cast<int>(globals->titleRandom.Integer()));
+    title.Append(")");
+    return title;
+}
 
 } // namespace
 
@@ -30,6 +51,25 @@ SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
 {
     XInitThreads();
     GetHostApp(error);
+}
+
+SPluginEditor::~SPluginEditor()
+{
+    if (IsOpen())
+        close();
+    // Outside the GUI lock: removing an idle function waits for a pass that
+    // may be waiting for that lock.
+    if (panel)
+        panel->DestroyIdleTimer();
+    std::lock_guard lock(SEditorConnection::Lock());
+    CheckPanel();
+    delete panel;
+    panel = nullptr;
+    delete parkingControl;
+    parkingControl = nullptr;
+    // The windows are gone from the host's window when the host's close returns.
+    if (Display* d = SEditorConnection::Get())
+        XSync(d, False);
 }
 
 void SPluginEditor::GetHostApp(int& error)
@@ -56,16 +96,204 @@ void SPluginEditor::GetHostApp(int& error)
     if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
 }
 
+void SPluginEditor::SetEditorClosed(bool closed)
+{
+    if (plugin) plugin->SetEditorClosed(closed);
+}
+
+bool SPluginEditor::IsOpen() const
+{
+    return relaxedLoad(opened);
+}
+
+void SPluginEditor::CreatePanel()
+{
+    vrel::data::datastring<32> title = Title(globals);
+    // Made inside the parking window and moved into the host's window after:
+    // hosts that learn the editor window from a ReparentNotify see one on
+    // the first open too.
+    panel = new SPluginPanel(globals, nullptr, globals->TakeTopLevelId(), title.c_str(),
+                             kPanelStyle, 0, 0, kWidth, kHeight,
+                             static_cast<int>(parkingWindow), false);
+    panel->plugin = dynamic_cast<VSTPlugin*>(plugin);
+    panel->LoadControls();
+}
+
+bool SPluginEditor::open(void* ptr)
+{
+    Display* d = SEditorConnection::Get();
+    const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
+    if (!d || !host)
+        return false;
+    // Hosts open and close alternately; one that opens again without a close
+    // gets the panel moved, not a second one.
+    if (IsOpen())
+        close();
+    SEditorConnection::KeepErrorsOwn(d);
+    {
+        std::lock_guard lock(SEditorConnection::Lock());
+        systemHandle = ptr;
+        parentWindow = host;
+        globals->SetHostWindow(host);
+        SetSize(kWidth, kHeight);
+        if (!parkingControl) {
+            vrel::data::datastring<32> title = Title(globals);
+            parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
+                                                     title.c_str(), 0, 0, 0, kWidth, kHeight, 0,
+                                                     false);
+            parkingControl->SetSize(kWidth, kHeight);
+            parkingWindow = parkingControl->window;
+        }
+        // Events that came while closed: a host may have destroyed the window
+        // the panel was in before the close.
+        SEditorConnection::Pump(d);
+        CheckPanel();
+        if (panelLost) {
+            delete panel;
+            panel = nullptr;
+            panelLost = false;
+        }
+        if (!panel)
+            CreatePanel();
+        panel->Reparent(static_cast<int>(host));
+        panel->SetSize(kWidth, kHeight);
+        panel->Show();
+        // Hosts that read their window's first child right after this call
+        // find the panel there with its properties: the requests went out on
+        // our own connection, so wait until the server has done them.
+        XSync(d, False);
+        panel->CreateIdleTimer(kIdlePeriodMs, false);
+        panel->CreateIdleFunction(&idleCallback, this);
+    }
+    SetEditorClosed(false);
+    relaxedStore(opened, true);
+    postUpdate();
+    return true;
+}
+
+void SPluginEditor::close()
+{
+    SetEditorClosed(true);
+    relaxedStore(opened, false);
+    // Returns once an idle pass that is running has ended; outside the GUI
+    // lock, which that pass may be waiting for.
+    if (panel)
+        panel->DestroyIdleTimer();
+    std::lock_guard lock(SEditorConnection::Lock());
+    Display* d = SEditorConnection::Get();
+    if (panel && d) {
+        // A host that destroyed its window before this call took the panel's
+        // windows with it; the DestroyNotify events tell, once read.
+        XSync(d, False);
+        SEditorConnection::Pump(d);
+        CheckPanel();
+        if (!panelLost) {
+            panel->Reparent(static_cast<int>(parkingWindow));
+            // No plug-in window is left in the host's window on return.
+            XSync(d, False);
+        }
+    }
+    if (panelLost) {
+        delete panel;
+        panel = nullptr;
+        panelLost = false;
+    }
+    parentWindow = 0;
+    globals->SetHostWindow(0);
+    systemHandle = nullptr;
+}
+
+void SPluginEditor::CheckPanel()
+{
+    // The toolkit forgets a window the server destroyed.
+    if (panel && !panelLost && relaxedLoad(panel->window) == 0)
+        panelLost = true;
+}
+
+void SPluginEditor::idle()
+{
+    std::lock_guard lock(SEditorConnection::Lock());
+    Display* d = SEditorConnection::Get();
+    // Nobody else reads our connection: its events are dispatched here.
+    SEditorConnection::Pump(d);
+    if (!IsOpen() || !panel)
+        return;
+    CheckPanel();
+    if (panelLost)
+        return;
+    if (TakeFullRefresh())
+        update();
+    else if (TakeIndexedPending())
+        updateIndexed();
+    if (d)
+        XFlush(d);
+}
+
+void SPluginEditor::idleslow()
+{
+    std::lock_guard lock(SEditorConnection::Lock());
+    if (panel)
+        panel->TimerProc(0);
+}
+
+void SPluginEditor::update()
+{
+    std::lock_guard lock(SEditorConnection::Lock());
+    if (!IsOpen() || !panel || panelLost)
+        return;
+    for (int i = 0; i < kPendingCount; ++i)
+        relaxedStore(pendingIndices[i], 0);
+    panel->RefreshControls(-1);
+}
+
 void SPluginEditor::postUpdate()
 {
     relaxedStore(fullRefreshPending, 1);
 }
 
+void SPluginEditor::updateIndexed()
+{
+    std::lock_guard lock(SEditorConnection::Lock());
+    if (!IsOpen() || !panel || panelLost)
+        return;
+    for (int i = 0; i < kPendingCount; ++i)
+        if (TakePendingIndex(i))
+            panel->RefreshControls(i);
+}
+
 void SPluginEditor::postUpdateIndexed(long index)
 {
     if (index < 0 || index >= kPendingCount) return;
+    // The index first: an idle pass that takes the flag then finds the index.
     relaxedStore(pendingIndices[index], 1);
     relaxedStore(indexedPending, 1);
+}
+
+void SPluginEditor::updateAtIndex(long index)
+{
+    std::lock_guard lock(SEditorConnection::Lock());
+    if (!IsOpen() || !panel || panelLost || index < 0 || index >= kPendingCount)
+        return;
+    relaxedStore(pendingIndices[index], 0);
+    panel->RefreshControls(index);
+}
+
+void SPluginEditor::SetSize(int width, int height)
+{
+    if (plugin) {
+        plugin->editorRect.top = 0;
+        plugin->editorRect.left = 0;
+        plugin->editorRect.bottom = static_cast<int16>(height);
+        plugin->editorRect.right = static_cast<int16>(width);
+        char sizeWindow[] = "sizeWindow";
+        if (plugin->canHostDo(sizeWindow) != 1 && parentWindow)
+            if (Display* d = SEditorConnection::Get())
+                XResizeWindow(d, parentWindow, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height));
+        plugin->sizeWindow(width, height);
+    }
+    if (panel)
+        panel->SetSize(width, height);
 }
 
 bool SPluginEditor::TakeFullRefresh()

@@ -1,4 +1,4 @@
-// The plug-in's editor as the host sees it: host recognition and the refresh marks the engine posts.
+// The plug-in's editor as the host sees it: opens the panel in the host's window, parks it on close, refreshes it from posted marks.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -18,21 +18,36 @@ class SCursor;
 class SPluginEditor : public AEffEditor {
 public:
     static constexpr int kPendingCount = 256;
+    static constexpr int kWidth = 450;
+    static constexpr int kHeight = 192;
+    static constexpr int kIdlePeriodMs = 22;
 
     // error: set to 3 when the host is refused; never cleared.
     SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error);
-    ~SPluginEditor() override = default;
+    ~SPluginEditor() override;
 
+    bool open(void* ptr) override;
+    void close() override;
+    void idle() override;
+    void update() override;
     void postUpdate() override;
+    void updateIndexed() override;
     void postUpdateIndexed(long index) override;
+    void updateAtIndex(long index) override;
+    // Asks the panel's timer procedure with 0; nothing calls it.
+    virtual void idleslow();
 
     // Sets hostKind from the host's product string (and version for "Cubase").
     void GetHostApp(int& error);
+    // Writes the editor rectangle, resizes the host's window itself unless the
+    // host says it does ("sizeWindow"), asks the host, sizes the panel.
+    void SetSize(int width, int height);
 
     // Idle-thread side of the marks: each reads and clears one flag.
     bool TakeFullRefresh();
     bool TakeIndexedPending();
     bool TakePendingIndex(int index);
+    bool IsOpen() const;
 
     static void idlestatic(void* editor);
 
@@ -50,4 +65,14 @@ public:
     vrel::gui::SControl* parkingControl = nullptr;
     Window parkingWindow = 0;
     unsigned char pendingIndices[kPendingCount] = {};
+    // The host destroyed its window, and the server the panel's windows with
+    // it, while the editor was open: the panel is rebuilt at the next open.
+    bool panelLost = false;
+
+private:
+    void SetEditorClosed(bool closed);
+    // Sees whether the server destroyed the panel's window; if so, detaches
+    // the panel's controls from their dead windows.
+    void CheckPanel();
+    void CreatePanel();
 };

@@ -4,7 +4,6 @@
 
 #include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
-#include "vrel/gui/XConnection.h"
 
 using vrel::threading::relaxedLoad;
 using vrel::threading::relaxedStore;
@@ -52,11 +51,11 @@ intptr SPlugin::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, f
         return reinterpret_cast<intptr>(&editorRect);
     case effEditOpen: {
         if (!ptr || !editor) return 0;
-        // The first editor opened with a host connection fixes it for the process.
-        Display* none = nullptr;
-        if (value) vrel::gui::dp.compare_exchange_strong(none, reinterpret_cast<Display*>(value));
-        editor->open(ptr);
-        return 1;
+        // The host's connection (value) is not used for requests: some hosts
+        // close it after each close, and the server would destroy what was
+        // made on it. The editor lives on the plug-in's own connection and
+        // reads its events itself.
+        return editor->open(ptr) ? 1 : 0;
     }
     case effEditClose:
         if (editor) editor->close();

@@ -123,7 +123,9 @@ void VSTPlugin::setParameter(int32 index, float x)
             break;
         case Param::TriggerFormat:
             relaxedStore(p.triggerFormat, on);
-            if (on) flushRequest.store(true, std::memory_order_relaxed);
+            // Either way notes may now pass under the other option, so the
+            // note-off of a note passed under the old one could be dropped.
+            flushRequest.store(true, std::memory_order_relaxed);
             break;
         case Param::OutputFormat:
             relaxedStore(p.outputFormat, on);
@@ -293,6 +295,7 @@ int32 VSTPlugin::processEvents(VstEvents* events)
 
 void VSTPlugin::midiInProcess()
 {
+    ++blockSerial;
     VstMidiEvent e;
     while (inputQueue.Pop(e)) handleInput(e);
     while (manualQueue.Pop(e)) outputQueue.Push(e);
@@ -307,6 +310,9 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
     // select another one in the middle of the block.
     const VSTPluginProgram& p = CurrentProgram();
     const int status = static_cast<unsigned char>(e.midiData[0]);
+    // A data byte where the status belongs (running status, or damage) is
+    // no event this plug-in can classify or pass on.
+    if (status < 0x80) return;
     const int kind = status & 0xF0;
     const int channel = status & 0x0F;
     const int d1 = e.midiData[1] & 0x7F;
@@ -324,16 +330,24 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
     } else if (kind == 0x80 || kind == 0x90) {
         if (notesPass) releaseTrackedNote(e, channel, d1);
     } else if (kind == 0xB0) {
-        if (noteTriggers ? thru : inThru) outputQueue.Push(e);
+        if (noteTriggers ? thru : inThru) passUnchanged(e);
         if (!noteTriggers && d1 == triggerNumber) trigger(e);
     } else if (kind == 0xC0) {
         if (flagOf(relaxedLoad(p.presetSwitch)))
             setProgram(d1);
         else if (thru)
-            outputQueue.Push(e);
+            passUnchanged(e);
     } else if (thru) {
-        outputQueue.Push(e);
+        passUnchanged(e);
     }
+}
+
+void VSTPlugin::passUnchanged(const VstMidiEvent& e)
+{
+    // Hosts and instruments read data bytes above 0x7F as status bytes; an
+    // event carrying one is damaged and is not handed on as if it were valid.
+    if ((e.midiData[1] | e.midiData[2]) & 0x80) return;
+    outputQueue.Push(e);
 }
 
 void VSTPlugin::trigger(const VstMidiEvent& source)
@@ -403,7 +417,7 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
     // note-on the host never saw.
     if (!outputQueue.Push(e)) return;
     if (target->channel == -1) ++noteCount;
-    *target = {channel, note, velocity, length};
+    *target = {channel, note, velocity, length, blockSerial, e.deltaFrames};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
@@ -412,9 +426,19 @@ void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
         if (slot.channel != channel || slot.note != note) continue;
         VstMidiEvent off = e;
         setMidi(off, 0x80 | channel, note, 0);
-        // A note-off that finds no room keeps its slot, so that a later
-        // release or flush still ends the note.
-        if (!outputQueue.Push(off)) continue;
+        // The hand-over sorts by delta: a note-off that a host gave an
+        // earlier delta than its note-on in the same block would overtake it
+        // and leave the note sounding.
+        if (slot.passedBlock == blockSerial && off.deltaFrames < slot.passedDelta)
+            off.deltaFrames = slot.passedDelta;
+        // The host sends its note-off once: one that finds no room waits in
+        // the release queue and leaves at the start of a block with room.
+        // Only when that queue is full too does the slot stay, so that a
+        // later release or flush still ends the note.
+        if (!outputQueue.Push(off)) {
+            off.deltaFrames = 0;
+            if (!releaseQueue.Push(off)) continue;
+        }
         slot = {-1, -1, -1, 0.0f};
         --noteCount;
     }
@@ -450,11 +474,23 @@ void VSTPlugin::midiExtProcess()
     playStep(blankMidiEvent(), -1, manualQueue);
 }
 
-void VSTPlugin::midiPostProcess()
+void VSTPlugin::midiPostProcess(int32 frames)
 {
+    // Hosts place each event at its delta in a buffer of the block's length
+    // and expect ascending deltas: every delta is kept inside the block and
+    // the list is sorted, equal deltas keeping their order (insertion sort
+    // over the fixed pointer array: stable, and nothing allocated).
+    const int32 lastFrame = frames > 0 ? frames - 1 : 0;
     int n = 0;
     while (n < MaxOutEvents && outputQueue.Pop(outEventStore[n])) {
-        outEvents.events[n] = reinterpret_cast<VstEvent*>(&outEventStore[n]);
+        VstMidiEvent& e = outEventStore[n];
+        e.deltaFrames = e.deltaFrames < 0 ? 0 : (e.deltaFrames > lastFrame ? lastFrame : e.deltaFrames);
+        int at = n;
+        while (at > 0 && reinterpret_cast<VstMidiEvent*>(outEvents.events[at - 1])->deltaFrames > e.deltaFrames) {
+            outEvents.events[at] = outEvents.events[at - 1];
+            --at;
+        }
+        outEvents.events[at] = reinterpret_cast<VstEvent*>(&e);
         ++n;
     }
     if (n > 0) {
@@ -485,7 +521,7 @@ void VSTPlugin::processReplacing(float** inputs, float** outputs, int32 frames)
         std::memmove(outputs[0], inputs[0], sizeof(float) * static_cast<std::size_t>(frames));
         std::memmove(outputs[1], inputs[1], sizeof(float) * static_cast<std::size_t>(frames));
     }
-    midiPostProcess();
+    midiPostProcess(frames);
 }
 
 void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
@@ -494,7 +530,7 @@ void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
     midiInProcess();
     for (int ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < frames; ++i) outputs[ch][i] += inputs[ch][i];
-    midiPostProcess();
+    midiPostProcess(frames);
 }
 
 void VSTPlugin::setSampleRate(float rate)
@@ -589,7 +625,15 @@ int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
                           : programs.readBank(data, size, newer);
     // Only here, on the host's dispatcher thread, never on the audio thread.
     if (newer) warnNewer(isPreset ? "program" : "bank");
-    if (result == 1) setProgram(CurrentIndex());
+    if (result != 1) return result;
+    // Preset switching is one setting that every program stores, as
+    // parameter 0 writes it; a chunk must not leave the programs differing,
+    // or a Program Change would switch away from a program but not back.
+    // The current program's value wins: the chunk's own for a program
+    // chunk, the loaded current program's for a bank.
+    const std::uint8_t presetSwitch = relaxedLoad(CurrentProgram().presetSwitch);
+    for (auto& program : programs.programs) relaxedStore(program.presetSwitch, presetSwitch);
+    setProgram(CurrentIndex());
     return result;
 }
 

@@ -21,6 +21,9 @@ public:
         std::int32_t note;
         std::int32_t velocity;
         float length;
+        // The block whose hand-over carries the note-on, and its delta there.
+        std::uint32_t passedBlock = 0;
+        std::int32_t passedDelta = 0;
     };
 
     // The block handed to the host: laid out as VstEvents, with room for 256.
@@ -62,7 +65,9 @@ public:
     void midiInProcess();
     int nextStep(int a);
     void midiExtProcess();
-    void midiPostProcess();
+    // Hands the block's output to the host; `frames` is the block's length,
+    // which every delta handed over is kept inside.
+    void midiPostProcess(int32 frames);
     void edit();
     void copySelProgram();
     void pasteSelProgram();
@@ -79,6 +84,8 @@ public:
     std::atomic<bool> flushRequest{false};
     NoteSlot noteTable[NoteSlots];
     int noteCount = 0;
+    // Counts the blocks, so that a note-off can tell a note-on of its own block.
+    std::uint32_t blockSerial = 0;
     vrel::threading::SMutexID noteLock;
     StepRandom random;
     std::atomic<StepDirection> direction{StepDirection::Forward};
@@ -95,6 +102,7 @@ public:
 
 private:
     void handleInput(VstMidiEvent& event);
+    void passUnchanged(const VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
     void playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue);
     void passTrackedNote(VstMidiEvent& event, int channel, int note, int velocity);

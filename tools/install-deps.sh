@@ -16,10 +16,14 @@ $SUDO apt-get install -y -q --no-install-recommends \
     clang libclang-rt-14-dev \
     googletest libgtest-dev libgmock-dev libbenchmark-dev \
     libx11-dev libxext-dev libxinerama-dev libxpm-dev libxmu-dev libxtst-dev libxfixes-dev \
+    libx11-xcb-dev libxcb1-dev \
     libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
-    libxmu-dev:i386 libxtst-dev:i386 libxfixes-dev:i386 \
+    libxmu-dev:i386 libxtst-dev:i386 libx11-xcb-dev:i386 libxcb1-dev:i386 libxfixes-dev:i386 \
     xvfb xserver-xephyr xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
     imagemagick fonts-dejavu-core python3 locales
+# A real host for the tests: Ardour 7 brings its plug-in scanner
+# (/usr/lib/ardour7/ardour-vst-scanner) and the headless ardour7-lua.
+$SUDO apt-get install -y -q --no-install-recommends ardour
 
 # A locale with a decimal comma, for tests that text parsing ignores the locale.
 if ! locale -a | grep -qix 'de_DE.utf8'; then

@@ -166,9 +166,10 @@ enum : int32 {
 // Text buffer sizes (bytes, NUL included) that the interface promises on the
 // host side. The layer never writes more than these into a host buffer.
 constexpr std::size_t kParamTextSize = 8;
-// Parameter names get the size promised for a name: cut to 7 characters,
-// every "OP: Output Channel n" reads "OP: Out" in the host. Hosts in use
-// pass 64 bytes or more here.
+// Parameter names are bounded at 32 bytes (31 characters), not at the 8
+// that the interface promises: cut to 7 characters, every "OP: Output
+// Channel n" would read "OP: Out" in the host. Hosts in use pass 64 bytes
+// or more here, and the longest name has 26 characters.
 constexpr std::size_t kParamNameSize = 32;
 constexpr std::size_t kProgramNameSize = 24;
 constexpr std::size_t kEffectNameSize = 32;

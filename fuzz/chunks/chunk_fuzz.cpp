@@ -1,5 +1,7 @@
 // Loads arbitrary program and bank chunks, then plays every program: nothing
-// may crash, read outside the chunk or put a byte above 0x7F into MIDI.
+// may crash, read outside the chunk, leave a field out of range or the preset
+// switch differing between programs, or hand the host malformed MIDI. The
+// first input byte picks the program (low 7 bits) and a program chunk (0x80).
 #include "fuzz/FuzzPlugin.h"
 
 #include <vector>
@@ -25,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.outputNumber < 0 || record.outputNumber > 127) std::abort();
         if (record.playMode < 0 || record.playMode > static_cast<int>(PlayMode::MaxStored)) std::abort();
         if (record.outputChannels & ~0xFFFF) std::abort();
+        // One setting that every program stores alike.
+        if (record.presetSwitch != p.programs.programs[0].presetSwitch) std::abort();
     }
 
     // Play every program that the chunk may have touched with both trigger kinds.

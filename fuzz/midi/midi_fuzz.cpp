@@ -1,11 +1,24 @@
 // Random MIDI streams with random parameter changes and program operations
-// between blocks. No data byte above 0x7F may reach the host, and once "Thru"
-// and "In-Thru" are off and two more blocks have run, no passed note is held.
+// between blocks. Every block handed over must be well-formed MIDI inside the
+// block in ascending order, and once the host has released every key it still
+// holds and two more blocks have run, no passed note may still sound.
 #include "fuzz/FuzzPlugin.h"
 
 #include <limits>
 
 namespace {
+
+// The keys the host holds down: note-ons it sent without a release yet.
+bool sent[16][128];
+
+void track(const VstMidiEvent& e)
+{
+    const int status = static_cast<unsigned char>(e.midiData[0]);
+    const int kind = status & 0xF0, channel = status & 0x0F;
+    const int note = e.midiData[1] & 0x7F, velocity = e.midiData[2] & 0x7F;
+    if (kind == 0x90 && velocity > 0) sent[channel][note] = true;
+    if (kind == 0x80 || (kind == 0x90 && velocity == 0)) sent[channel][note] = false;
+}
 
 float valueOf(std::uint8_t b)
 {
@@ -25,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     VSTPlugin& p = pwfuzz::plugin();
     pwfuzz::restart(p);
+    std::memset(sent, 0, sizeof sent);
 
     VstMidiEvent events[300];
     struct {
@@ -41,19 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 0:
         case 1:
         case 2: {
-            // A block of events: status 0x80..0xFF, data 0..0x7F as a host sends them.
+            // A block of events: as a careful host sends them (status 0x80..0xFF,
+            // data 0..0x7F, deltas inside the block), or as raw bytes and deltas.
             int count = next();
             if (op & 0x80) count += 44; // up to 299: more than the queue holds
+            const bool raw = op & 0x40;
+            // Only the events that find room in the plug-in's input queue reach
+            // it; the host's view of its keys follows those.
+            int room = EventQueue::Capacity - p.inputQueue.Count();
             for (int i = 0; i < count; ++i) {
                 VstMidiEvent& e = events[i];
                 std::memset(&e, 0, sizeof e);
                 e.type = (next() == 0xEE) ? kVstSysExType : kVstMidiType;
                 e.byteSize = 24;
-                e.deltaFrames = i;
-                e.midiData[0] = static_cast<char>(next() | 0x80);
-                e.midiData[1] = static_cast<char>(next() & 0x7F);
-                e.midiData[2] = static_cast<char>(next() & 0x7F);
+                e.deltaFrames = raw ? static_cast<std::int8_t>(next()) * 4 : i;
+                e.midiData[0] = static_cast<char>(raw ? next() : next() | 0x80);
+                e.midiData[1] = static_cast<char>(raw ? next() : next() & 0x7F);
+                e.midiData[2] = static_cast<char>(raw ? next() : next() & 0x7F);
                 list.events[i] = reinterpret_cast<VstEvent*>(&e);
+                if (e.type == kVstMidiType && room > 0) {
+                    track(e);
+                    --room;
+                }
             }
             list.numEvents = count;
             p.processEvents(reinterpret_cast<VstEvents*>(&list));
@@ -78,13 +101,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
+    // What a host does at the end: run the block it owes after resuming,
+    // then release every key it still holds.
     p.resume();
-    p.setParameter(3, 0.0f);
-    p.setParameter(4, 0.0f);
+    pwfuzz::block(p);
+    int count = 0;
+    auto flush = [&] {
+        list.numEvents = count;
+        p.processEvents(reinterpret_cast<VstEvents*>(&list));
+        pwfuzz::block(p);
+        count = 0;
+    };
+    for (int c = 0; c < 16; ++c) {
+        for (int n = 0; n < 128; ++n) {
+            if (!sent[c][n]) continue;
+            VstMidiEvent& e = events[count];
+            std::memset(&e, 0, sizeof e);
+            e.type = kVstMidiType;
+            e.byteSize = 24;
+            e.midiData[0] = static_cast<char>(0x80 | c);
+            e.midiData[1] = static_cast<char>(n);
+            list.events[count] = reinterpret_cast<VstEvent*>(&e);
+            if (++count == 256) flush();
+        }
+    }
+    flush();
     pwfuzz::block(p);
     pwfuzz::block(p);
     if (pwfuzz::heldCount != 0) {
-        std::fprintf(stderr, "invariant broken: %d passed notes still held\n", pwfuzz::heldCount);
+        std::fprintf(stderr, "invariant broken: %d passed notes still sound after the host released its keys\n",
+                     pwfuzz::heldCount);
         std::abort();
     }
     return 0;

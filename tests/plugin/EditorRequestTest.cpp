@@ -1,6 +1,8 @@
 // The editor requests of the adapter with a real X connection and window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <X11/Xlib.h>
 
 #include "plugin/VSTPlugin.h"
@@ -22,6 +24,7 @@ struct HostWindow {
         display = XOpenDisplay(nullptr);
         if (display)
             window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
+        XSync(display, False);
     }
     ~HostWindow()
     {
@@ -38,33 +41,25 @@ struct HostWindow {
 
 } // namespace
 
-TEST(EditorRequests, TheFirstOpenWithAConnectionFixesIt)
+TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
 {
-    HostWindow first;
-    HostWindow second;
-    ASSERT_NE(first.display, nullptr);
-    ASSERT_NE(second.display, nullptr);
-    pwtest::TestHost host;
-    AEffect* a = host.Instantiate(NewPlugin);
-    AEffect* b = host.Instantiate(NewPlugin);
+    // The load-time connection of this process stands in for the plug-in's own.
+    Display* own = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    vrel::gui::dps.store(own);
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr);
+    pwtest::TestHost testHost;
+    AEffect* a = testHost.Instantiate(NewPlugin);
     ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
 
-    EXPECT_EQ(host.Dispatch(a, effEditOpen, 0, 0, nullptr), 0);
-    EXPECT_EQ(vrel::gui::dp.load(), nullptr);
-    EXPECT_EQ(host.Dispatch(a, effEditOpen, 0, 0, reinterpret_cast<void*>(first.window)), 1);
-    EXPECT_EQ(vrel::gui::dp.load(), nullptr) << "no connection handed over";
-    EXPECT_EQ(host.Dispatch(a, effEditClose), 1);
-
-    EXPECT_EQ(host.Dispatch(a, effEditOpen, 0, reinterpret_cast<intptr>(first.display),
-                            reinterpret_cast<void*>(first.window)), 1);
-    EXPECT_EQ(vrel::gui::dp.load(), first.display);
-    EXPECT_EQ(host.Dispatch(b, effEditOpen, 0, reinterpret_cast<intptr>(second.display),
-                            reinterpret_cast<void*>(second.window)), 1);
-    EXPECT_EQ(vrel::gui::dp.load(), first.display) << "the first connection stays";
-    EXPECT_EQ(host.Dispatch(b, effEditClose), 1);
-    EXPECT_EQ(host.Dispatch(a, effEditClose), 1);
-    host.Close(a);
-    host.Close(b);
-    vrel::gui::dp.store(nullptr);
+    EXPECT_EQ(testHost.Dispatch(a, effEditOpen, 0, 0, nullptr), 0);
+    EXPECT_EQ(testHost.Dispatch(a, effEditOpen, 0, reinterpret_cast<intptr>(host.display),
+                                reinterpret_cast<void*>(static_cast<std::uintptr_t>(host.window))),
+              1);
+    EXPECT_EQ(vrel::gui::dp.load(), nullptr) << "requests stay on the plug-in's own connection";
+    EXPECT_EQ(testHost.Dispatch(a, effEditClose), 1);
+    testHost.Close(a);
+    vrel::gui::dps.store(nullptr);
+    XCloseDisplay(own);
 }

@@ -103,10 +103,10 @@ TEST(HostName, UnknownCodesAndNoEditor)
     AEffect* e = host.Instantiate(NewPlugin);
     ASSERT_NE(e, nullptr);
     SPlugin* plugin = PluginOf(e);
-    plugin->editor->hostKind = 20;
-    EXPECT_STREQ(plugin->PluginHostName(), "(unknown)");
-    plugin->editor->hostKind = -1;
-    EXPECT_STREQ(plugin->PluginHostName(), "(unknown)");
+    // Codes that the recognition never produces read "(unknown)".
+    EXPECT_STREQ(SPlugin::HostName(20), "(unknown)");
+    EXPECT_STREQ(SPlugin::HostName(-1), "(unknown)");
+    EXPECT_STREQ(plugin->PluginHostName(), "(unknown)") << "the test host is no host we know";
     SPluginEditor* editor = plugin->editor;
     plugin->editor = nullptr;
     EXPECT_STREQ(plugin->PluginHostName(), "");

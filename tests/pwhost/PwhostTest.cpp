@@ -1,38 +1,13 @@
 // pwhost's exit codes and messages, and what --info shows of the plug-in.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
-namespace {
+#include "tests/pwhost/PwhostRun.h"
 
-struct Outcome {
-    int code;
-    std::string output;
-};
-
-// Runs pwhost with standard error folded into the output.
-Outcome Pwhost(const std::string& arguments)
-{
-    std::string command = std::string(PW_PWHOST_PATH) + " " + arguments + " 2>&1";
-    Outcome run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-bool Has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
-} // namespace
+using pwtest::Has;
+using pwtest::Outcome;
+using pwtest::Pwhost;
 
 TEST(Pwhost, InfoShowsThePluginsIdentity)
 {

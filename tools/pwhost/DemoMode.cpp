@@ -56,9 +56,8 @@ VstMidiEvent Note(int status, int note, int velocity, int delta)
 
 } // namespace
 
-int RunDemo(pwtest::TestHost& host, AEffect* effect)
+void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
 {
-    host.Resume(effect);
     // The program, set as a host automates it.
     for (int k = 0; k < 16; ++k) {
         int v = k < static_cast<int>(std::size(kSteps)) ? kSteps[k] : 0;
@@ -71,6 +70,12 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
     host.SetParameter(effect, 10, static_cast<float>(kOutputNumber) / 127.0f);
     host.SetParameter(effect, 12, 1.0f);                               // on channel 1
     for (float v : {0.0f, 1.0f, 0.0f}) host.SetParameter(effect, 2, v); // reset to the first step
+}
+
+int RunDemo(pwtest::TestHost& host, AEffect* effect)
+{
+    host.Resume(effect);
+    SetUpDemoProgram(host, effect);
 
     std::printf("Pulsewalk demo: %d trigger notes %d on channel %d at %.0f BPM, blocks of %d frames at %.0f Hz\n",
                 kTriggers, kTriggerNote, kTriggerChannel, kBpm, kFrames, kRate);

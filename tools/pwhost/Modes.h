@@ -1,6 +1,10 @@
 // The modes of pwhost: each runs against one loaded plug-in instance.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "tools/testhost/TestHost.h"
 
 namespace pwhost {
@@ -9,5 +13,30 @@ namespace pwhost {
 int RunInfo(pwtest::TestHost& host, AEffect* effect);
 // Plays trigger notes through a small program and prints the MIDI that comes back.
 int RunDemo(pwtest::TestHost& host, AEffect* effect);
+// The demo's program: a few steps, Control Change output, Note-On triggers.
+void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect);
+// Opens the editor in a window of its own and plays the demo live until the
+// window is closed; without a display, the headless demo.
+int RunEditor(pwtest::TestHost& host, AEffect* effect);
+
+// What the steps of one command line share: the instance and the render settings.
+struct Session {
+    pwtest::TestHost& host;
+    AEffect* effect;
+    std::uint32_t sampleRate = 44100;
+    int blockSize = 512;
+};
+using Arguments = std::vector<std::string>;
+
+// Steps with arguments; each answers the exit code (0 to go on) and says
+// what went wrong on standard error.
+int RunRender(Session& session, const Arguments& arguments);
+int RunLoad(Session& session, const Arguments& arguments);
+int RunSavePreset(Session& session, const Arguments& arguments);
+int RunSaveBank(Session& session, const Arguments& arguments);
+int RunSet(Session& session, const Arguments& arguments);
+int RunProgram(Session& session, const Arguments& arguments);
+int RunRate(Session& session, const Arguments& arguments);
+int RunBlock(Session& session, const Arguments& arguments);
 
 } // namespace pwhost

@@ -1,4 +1,4 @@
-// SControl: its window's creation and destruction, geometry, focus, input state, colours and notification.
+// SControl: its window's life, geometry, focus, input state, colours and notification.
 #include "vrel/gui/SControl.h"
 
 #include <algorithm>
@@ -7,10 +7,11 @@
 
 #include <X11/extensions/shape.h>
 
+#include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
 #include "vrel/gui/SDisplay.h"
-#include "vrel/gui/SErrorTrap.h"
+#include "vrel/gui/SForeignWindow.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
@@ -139,6 +140,10 @@ void SControl::WindowDestroyed()
     // Other threads' refreshes read the id through SControlTarget.
     relaxedStore(window, 0);
     ClearStateBits(stateVisible);
+    // The server ended a pointer grab on the window with it.
+    SControl* self = this;
+    if (capture.compare_exchange_strong(self, nullptr) && input)
+        input->state[context::msCaptured] = false;
 }
 
 bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -167,6 +172,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     const bool decorated = (style & styleDecorated) != 0;
     const bool mainKind = (style & styleMainWindow) != 0;
     const bool popupKind = !mainKind && (style & stylePopup) != 0;
+    const unsigned border = decorated ? decoratedBorder : 0;
 
     XSetWindowAttributes attrs{};
     attrs.event_mask = fullInputMask;
@@ -174,8 +180,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
         parentWindow = root;
-        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), decorated ? decoratedBorder : 0,
-                               CopyFromParent, CopyFromParent, CopyFromParent,
+        window = XCreateWindow(d, root, x, y, XSize(width), XSize(height), border, CopyFromParent,
+                               CopyFromParent, CopyFromParent,
                                CWEventMask | CWSaveUnder | CWOverrideRedirect, &attrs);
     } else if (popupKind) {
         attrs.save_under = True;
@@ -190,7 +196,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               decorated ? decoratedBorder : 0, DefaultDepth(d, screen), InputOutput,
+                               border, DefaultDepth(d, screen), InputOutput,
                                DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
@@ -308,24 +314,18 @@ void SControl::Inherit(int other)
     const SControlTarget t{*this};
     if (!t)
         return;
-    Display* d = t.display;
-    XWindowAttributes a{};
-    bool ok;
-    {
-        // The other window may belong to another client and be gone already.
-        SErrorTrap trap(d);
-        ok = XGetWindowAttributes(d, static_cast<Window>(static_cast<unsigned>(other)), &a) &&
-             !trap.Failed();
-    }
-    if (!ok)
+    SForeignAttributes a;
+    if (!SForeignWindow::Attributes(t.display, static_cast<Window>(static_cast<unsigned>(other)),
+                                    a))
         return;
     XSetWindowAttributes attrs{};
-    attrs.event_mask = a.all_event_masks;
-    attrs.do_not_propagate_mask = a.do_not_propagate_mask;
-    attrs.override_redirect = a.override_redirect;
-    attrs.save_under = a.save_under;
-    XChangeWindowAttributes(d, window, CWEventMask | CWDontPropagate | CWOverrideRedirect |
-                            CWSaveUnder, &attrs);
+    attrs.event_mask = a.allEventMasks;
+    attrs.do_not_propagate_mask = a.doNotPropagateMask;
+    attrs.override_redirect = a.overrideRedirect ? True : False;
+    attrs.save_under = a.saveUnder ? True : False;
+    XChangeWindowAttributes(t.display, t.window,
+                            CWEventMask | CWDontPropagate | CWOverrideRedirect | CWSaveUnder,
+                            &attrs);
 }
 
 void SControl::SetType(int) {}
@@ -445,9 +445,19 @@ void SControl::Focus(bool take)
     }
 }
 
-// The host window is not part of the shared record yet, so there is no host
-// window whose parent could take the focus.
-void SControl::FocusTopParent() {}
+void SControl::FocusTopParent()
+{
+    Display* d = CurrentDisplay();
+    const Window host = globals ? globals->HostWindow() : 0;
+    if (!d || !host)
+        return;
+    Window root = 0;
+    Window up = 0;
+    // The host's window may be gone already; its frame then is too.
+    if (!SForeignWindow::Parent(d, host, up, root))
+        return;
+    XSetInputFocus(d, up && up != root ? up : host, RevertToNone, CurrentTime);
+}
 
 void SControl::ActivateOwner()
 {
@@ -517,8 +527,8 @@ void SControl::MouseSetCapture()
     const SControlTarget t{*this};
     if (!t)
         return;
-    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None, None,
-                     CurrentTime) != GrabSuccess) {
+    if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None,
+                     None, CurrentTime) != GrabSuccess) {
         capture.store(nullptr);
         if (input)
             input->state[context::msCaptured] = false;
@@ -764,12 +774,13 @@ void SControl::GetScreen2Client(Point& p)
 
 namespace {
 
-// Listeners in registration order, re-reading the list's length after each
-// call since a listener may add or remove listeners.
-void Deliver(SEventHandler* handler, SEvent* event, vrel::threading::SMutexID* mutex)
+// Listeners in registration order, re-reading the list after each call
+// since a listener may add or remove listeners, and the owner may change the
+// list on another thread while a timer sends.
+void Deliver(const SEventManager& events, int type, SEvent* event,
+             vrel::threading::SMutexID* mutex)
 {
-    for (std::size_t i = 0; i < handler->listeners.size(); ++i) {
-        SControl* listener = handler->listeners[i];
+    for (std::size_t i = 0; SControl* listener = events.ListenerAt(type, i); ++i) {
         if (mutex)
             mutex->Lock();
         listener->ParseEvent(event);
@@ -791,10 +802,9 @@ int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* s
     event.data = data;
     event.sender = sender;
     event.mutex = mutex;
-    SEventHandler* handler = events.GetEventHandler(type);
-    if (!handler)
+    if (type < 0 || type >= SEventManager::count)
         return 0;
-    Deliver(handler, &event, mutex);
+    Deliver(events, type, &event, mutex);
     return 1;
 }
 
@@ -804,8 +814,7 @@ void SControl::SendEvent(SEvent* e)
         return;
     // Read once: a listener may end the sender's timer, and with it the record.
     vrel::threading::SMutexID* mutex = e->mutex;
-    if (SEventHandler* handler = events.GetEventHandler(e->type))
-        Deliver(handler, e, mutex);
+    Deliver(events, e->type, e, mutex);
 }
 
 } // namespace vrel::gui

@@ -379,6 +379,10 @@ int SControl::eventProc(XEvent* ev)
 {
     if (!ev)
         return 0;
+    // A host may pass every event of its own connection; only those of the
+    // connection the toolkit's windows live on can be ours.
+    if (ev->xany.display && ev->xany.display != CurrentDisplay())
+        return 0;
     // Keyboard mapping changes concern the whole connection and name no window.
     if (ev->type == MappingNotify) {
         if (ev->xmapping.request == MappingModifier || ev->xmapping.request == MappingKeyboard) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vrel/threading/Relaxed.h"
+
 namespace vrel::gui {
 
 SEventManager::SEventManager()
@@ -13,18 +15,18 @@ SEventManager::SEventManager()
 void SEventManager::EnableHandler(int i)
 {
     if (Valid(i))
-        handlers[i].enabled = true;
+        vrel::threading::relaxedStore(handlers[i].enabled, true);
 }
 
 void SEventManager::DisableHandler(int i)
 {
     if (Valid(i))
-        handlers[i].enabled = false;
+        vrel::threading::relaxedStore(handlers[i].enabled, false);
 }
 
 bool SEventManager::EventHandled(int i) const
 {
-    return Valid(i) && handlers[i].enabled;
+    return Valid(i) && vrel::threading::relaxedLoad(handlers[i].enabled);
 }
 
 SEventHandler* SEventManager::GetEventHandler(int i)
@@ -36,6 +38,7 @@ void SEventManager::EnableListener(SControl* control, int i)
 {
     if (!Valid(i) || !control)
         return;
+    std::lock_guard lock(mutex);
     auto& l = handlers[i].listeners;
     if (std::find(l.begin(), l.end(), control) == l.end())
         l.push_back(control);
@@ -45,10 +48,20 @@ void SEventManager::DisableListener(SControl* control, int i)
 {
     if (!Valid(i))
         return;
+    std::lock_guard lock(mutex);
     auto& l = handlers[i].listeners;
     auto it = std::find(l.begin(), l.end(), control);
     if (it != l.end())
         l.erase(it);
+}
+
+SControl* SEventManager::ListenerAt(int i, std::size_t index) const
+{
+    if (!Valid(i))
+        return nullptr;
+    std::lock_guard lock(mutex);
+    const auto& l = handlers[i].listeners;
+    return index < l.size() ? l[index] : nullptr;
 }
 
 } // namespace vrel::gui

@@ -23,6 +23,8 @@ void SIdleRegistry::Add(SIdleData entry)
     std::lock_guard lock(mutex);
     if (std::find(idledata.begin(), idledata.end(), entry) == idledata.end())
         idledata.push_back(entry);
+    if (!idletimerrunning)
+        StartLocked();
 }
 
 void SIdleRegistry::Remove(SIdleData entry)
@@ -48,11 +50,26 @@ bool SIdleRegistry::Running()
     return idletimerrunning;
 }
 
-void SIdleRegistry::StartThread(int periodMs)
+void SIdleRegistry::AttachTimer(int period)
 {
     std::lock_guard lock(mutex);
-    if (idletimerrunning)
-        return;
+    ++timers;
+    periodMs = period;
+    if (!idletimerrunning)
+        StartLocked();
+}
+
+void SIdleRegistry::DetachTimer()
+{
+    std::unique_lock lock(mutex);
+    if (timers > 0)
+        --timers;
+    if (idletimerrunning && timers == 0 && idledata.empty())
+        StopLocked(lock);
+}
+
+void SIdleRegistry::StartLocked()
+{
     auto next = std::make_shared<Run>();
     next->periodMs = periodMs;
     auto* start = new Start{this, next};
@@ -62,13 +79,6 @@ void SIdleRegistry::StartThread(int periodMs)
     }
     run = next;
     idletimerrunning = true;
-}
-
-void SIdleRegistry::StopIfEmpty()
-{
-    std::unique_lock lock(mutex);
-    if (idletimerrunning && idledata.empty())
-        StopLocked(lock);
 }
 
 void SIdleRegistry::StopThread()

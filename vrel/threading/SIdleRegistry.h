@@ -29,7 +29,8 @@ public:
     SIdleRegistry(const SIdleRegistry&) = delete;
     SIdleRegistry& operator=(const SIdleRegistry&) = delete;
 
-    // Appends the entry unless it is already registered.
+    // Appends the entry unless it is already registered, and starts the idle
+    // thread if it is not running.
     void Add(SIdleData entry);
     // Removes the first equal entry. When it returns, the entry's function is
     // not running and will not be called again (unless it is the idle thread
@@ -37,10 +38,12 @@ public:
     void Remove(SIdleData entry);
     std::size_t Count();
 
-    // Starts the idle thread with this period unless it runs already.
-    void StartThread(int periodMs);
-    // Stops the idle thread if it runs and no entry is left.
-    void StopIfEmpty();
+    // An idle timer came into being: the thread runs from now on, with this
+    // period if it has to start.
+    void AttachTimer(int periodMs);
+    // An idle timer is gone: the thread stops once no idle timer and no
+    // entry is left.
+    void DetachTimer();
     // Stops the idle thread; waits for it unless called from it.
     void StopThread();
     bool Running();
@@ -62,6 +65,7 @@ private:
 
     static void* Routine(void* arg);
     void Loop(const std::shared_ptr<Run>& run);
+    void StartLocked();
     void StopLocked(std::unique_lock<std::mutex>& lock);
     bool OnIdleThread() const;
 
@@ -73,6 +77,12 @@ private:
     std::shared_ptr<Run> run;
     SThread idlethread{priorityMiddle};
     bool idletimerrunning = false;
+    // Live idle timers, and the period the last of them asked for: a thread
+    // started for a new entry runs at that period.
+    int timers = 0;
+    int periodMs = defaultPeriodMs;
+    // The editor's period, for entries added before any idle timer.
+    static constexpr int defaultPeriodMs = 22;
 };
 
 } // namespace vrel::threading

@@ -7,14 +7,14 @@ namespace vrel::threading {
 STimerIdle::STimerIdle(vrel::gui::SControl* control, int id, int period, bool flag)
     : control(control), id(id), period(period), flag(flag)
 {
-    SIdleRegistry::Instance().StartThread(period);
+    SIdleRegistry::Instance().AttachTimer(period);
 }
 
 STimerIdle::~STimerIdle()
 {
     SIdleRegistry& registry = SIdleRegistry::Instance();
     registry.Remove({arg, fn});
-    registry.StopIfEmpty();
+    registry.DetachTimer();
 }
 
 } // namespace vrel::threading

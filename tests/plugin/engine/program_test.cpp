@@ -232,6 +232,42 @@ TEST_F(Programs, BankRoundTripRestoresEveryProgram)
     EXPECT_EQ(Block({NoteOn(1, 0, 1)}), MidiList{Cc(1, 3, 12)});
 }
 
+TEST_F(Programs, ChunkLoadsLeaveThePresetSwitchEqualInEveryProgram)
+{
+    struct SwitchCase {
+        const char* label;
+        bool program;       // a program chunk, else a bank chunk
+        bool switchBefore;  // parameter 0 before the load
+        std::vector<int> on; // programs whose flag the chunk sets
+        bool expected;      // the flag in every program afterwards
+    };
+    // Program 5 is current in every case.
+    const SwitchCase cases[] = {
+        {"program chunk with the flag", true, false, {5}, true},
+        {"program chunk without it while it is on", true, true, {}, false},
+        {"mixed bank, the current program's flag set", false, false, {5, 9}, true},
+        {"mixed bank, the current program's flag clear", false, true, {0, 6, 127}, false},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        Set(Param::PresetSwitch, c.switchBefore ? 1.0f : 0.0f);
+        SelectProgram(5);
+        std::vector<unsigned char> chunk = GetChunk(c.program);
+        for (std::size_t at = OffPresetSwitch; at < chunk.size(); at += ProgramSize) chunk[at] = 0;
+        for (int p : c.on) chunk[(c.program ? 0 : p * ProgramSize) + OffPresetSwitch] = 1;
+        ASSERT_EQ(SetChunk(c.program, chunk), 1) << c.label;
+
+        auto bank = GetChunk(false);
+        int differing = 0;
+        for (int p = 0; p < 128; ++p) differing += bank[p * ProgramSize + OffPresetSwitch] != (c.expected ? 1 : 0);
+        EXPECT_EQ(differing, 0) << c.label;
+        for (int p : {5, 6, 0}) {
+            SelectProgram(p);
+            EXPECT_EQ(Get(Param::PresetSwitch), c.expected ? 1.0f : 0.0f) << c.label << ", program " << p;
+        }
+    }
+}
+
 TEST_F(Programs, ChunkSizeRules)
 {
     struct SizeCase {
@@ -447,7 +483,8 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
 
 namespace {
 
-// The editor's marks as the engine posts them, with the editor taken as open.
+// The editor's marks as the engine posts them, with the editor taken as open
+// through the adapter's operation that the editor's open and close call.
 class EditorPosts : public PanelOperations {
 protected:
     void SetUp() override

@@ -101,8 +101,9 @@ TEST_F(Thru, ReleasesFollowTheBlocksOwnAndTheManualEvents)
     Set(Param::InputThru, 0.0f);
     Block();
     Press(Param::Trigger); // plays step 0 on channel 9
-    // Own output (step 1 from the trigger), then the manual event (step 0), then the release.
-    EXPECT_EQ(Block({NoteOn(1, 100, 1, 40)}), (MidiList{Cc(9, 0, 11, 40), Cc(9, 0, 10), NoteOff(1, 60)}));
+    // At equal deltas: own output (step 1 from the trigger), then the manual
+    // event (step 0), then the release.
+    EXPECT_EQ(Block({NoteOn(1, 100, 1)}), (MidiList{Cc(9, 0, 11), Cc(9, 0, 10), NoteOff(1, 60)}));
 }
 
 TEST_F(Thru, FullNoteTableStopsPassingNewNotes)
@@ -203,14 +204,14 @@ TEST_F(Thru, SuspendedPluginKeepsItsInputForTheNextBlockAfterResume)
     EXPECT_EQ(out[0][0], 1.0f);
 }
 
-TEST_F(Thru, NoteOffThatFindsTheBlockFullKeepsItsNoteTracked)
+TEST_F(Thru, NoteOffThatFindsTheBlockFullLeavesInTheNextBlock)
 {
     Configure(false, false, true);
     Set(Param::TriggerNumber, 0.0f);
     Block();
     Block();
     for (int k = 0; k < 16; ++k) SetStep(k, 1);
-    for (int c = 0; c < 16; ++c) Set(Param::Channel1 + c, 1.0f);
+    for (int c = 0; c < 16; ++c) Set(Param::ChannelIndex(c), 1.0f);
     Press(Param::Reset);
     EXPECT_EQ(Block({NoteOn(1, 60, 90)}), MidiList{NoteOn(1, 60, 90)});
     // 16 triggers on 16 channels fill the block; the note-off finds no room.
@@ -219,8 +220,35 @@ TEST_F(Thru, NoteOffThatFindsTheBlockFullKeepsItsNoteTracked)
     MidiList got = Block(in);
     EXPECT_EQ(got.size(), 256u);
     EXPECT_EQ(std::count(got.begin(), got.end(), NoteOff(1, 60)), 0);
-    // The note is still tracked, so a later note-off ends it.
-    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
+    // The host has no second note-off to send: the first one waits and leaves
+    // at the start of the next block, and the note is no longer tracked.
+    EXPECT_EQ(Block(), MidiList{NoteOff(1, 60)});
+    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{});
+}
+
+TEST_F(Thru, ChangingTheTriggerFormatStrandsNoPassedNote)
+{
+    struct FormatCase {
+        const char* label;
+        bool ccTriggersBefore, midiThru, inputThru;
+    };
+    // Each time the note passes under the first format and its note-off
+    // would be dropped under the second.
+    const FormatCase cases[] = {
+        {"controllers to notes, Thru only", true, true, false},
+        {"notes to controllers, In-Thru only", false, false, true},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        Configure(c.ccTriggersBefore, c.midiThru, c.inputThru);
+        ASSERT_EQ(Block({NoteOn(1, 60, 90)}), MidiList{NoteOn(1, 60, 90)}) << c.label;
+        Set(Param::TriggerFormat, c.ccTriggersBefore ? 0.0f : 1.0f);
+        // The host releases its key; then 20 more blocks.
+        MidiList got = Block({NoteOff(1, 60)});
+        for (int i = 0; i < 20; ++i)
+            for (const Midi& m : Block()) got.push_back(m);
+        EXPECT_EQ(got, MidiList{NoteOff(1, 60)}) << c.label;
+    }
 }
 
 TEST_F(Thru, WhichChangesReleaseTheHeldNotes)

@@ -28,7 +28,10 @@ namespace {
     auto* inner = new Probe(&globals, a, 11, "inner", styleCapture, 5, 5, 20, 20, 0, false);
     inner->Show();
     a->Add(inner);
+    inner->MouseSetCapture();
     host.Pump();
+    if (capture.load() != inner)
+        _exit(5);
     const Window windows[] = {panel->window, a->window, inner->window};
     Probe* controls[] = {panel, a, inner};
 
@@ -44,6 +47,10 @@ namespace {
             std::fprintf(stderr, "control %d still holds its dead window\n", i);
             _exit(4);
         }
+    }
+    if (capture.load() != nullptr) {
+        std::fprintf(stderr, "the capture outlived its window\n");
+        _exit(6);
     }
     // What the editor's idle refresh and close do afterwards.
     for (Probe* c : controls) {
@@ -61,6 +68,7 @@ namespace {
         c->SetRoundShape(true);
     }
     inner->MouseSetCapture();
+    inner->MouseReleaseCapture();
     delete panel;
     XSync(host.display, False);
     host.Pump();

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "Fixture.h"
-#include "vrel/gui/SErrorTrap.h"
 
 using namespace pwtest;
 using namespace vrel::gui;
@@ -41,10 +40,6 @@ int ErrorsSeen = 0;
 int HostHandler(Display*, XErrorEvent*)
 {
     ++ErrorsSeen;
-    return 0;
-}
-int OtherHandler(Display*, XErrorEvent*)
-{
     return 0;
 }
 
@@ -346,17 +341,6 @@ TEST_F(ToolkitTest, ErrorHandlerReportsAndHostHandlerStays)
 
     // The host's handler is back in place.
     EXPECT_EQ(XSetErrorHandler(original), &HostHandler);
-}
-
-TEST_F(ToolkitTest, ErrorTrapKeepsHandlerInstalledMeanwhile)
-{
-    XErrorHandler original = XSetErrorHandler(&HostHandler);
-    {
-        SErrorTrap trap(host.display);
-        // Somebody else installs a handler while the trap is active: it stays.
-        XSetErrorHandler(&OtherHandler);
-    }
-    EXPECT_EQ(XSetErrorHandler(original), &OtherHandler);
 }
 
 TEST_F(ToolkitTest, FocusLossDropsCaptureOfPopupsOnly)

@@ -145,6 +145,8 @@ TEST_F(IdleTest, CallbackMayRemoveItselfFromIdleThread)
     };
     static Self self{&control};
     self.control = &control;
+    self.runs.store(0);
+    self.done.store(false);
     static void (*slot)(void*) = [](void* arg) {
         auto* s = static_cast<Self*>(arg);
         s->runs.fetch_add(1);
@@ -158,4 +160,42 @@ TEST_F(IdleTest, CallbackMayRemoveItselfFromIdleThread)
     EXPECT_EQ(control.idleTimer, nullptr);
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(self.runs.load(), 1);
+}
+
+namespace {
+std::atomic<int> otherCalls{0};
+void CountOther(void*)
+{
+    otherCalls.fetch_add(1);
+}
+} // namespace
+
+// Editor B opens while A is open, A closes, then B registers its callback.
+TEST_F(IdleTest, ThreadRunsWhileAnotherIdleTimerExists)
+{
+    otherCalls.store(0);
+    static void (*slotA)(void*) = &Count;
+    static void (*slotB)(void*) = &CountOther;
+    SControl editorB;
+    control.CreateIdleTimer(2, false);
+    control.CreateIdleFunction(&slotA, nullptr);
+    editorB.CreateIdleTimer(2, false);
+    control.DestroyIdleTimer();
+    EXPECT_TRUE(SIdleRegistry::Instance().Running()) << "B's idle timer still exists";
+    editorB.CreateIdleFunction(&slotB, nullptr);
+    EXPECT_TRUE(WaitFor([] { return otherCalls.load() >= 3; }, 500ms)) << "B is called";
+    editorB.DestroyIdleTimer();
+    EXPECT_FALSE(SIdleRegistry::Instance().Running()) << "the last idle timer stops the thread";
+}
+
+// However the thread came to stop, a new entry gets it running again.
+TEST_F(IdleTest, AddingAnEntryStartsAStoppedThread)
+{
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(2, false);
+    SIdleRegistry::Instance().StopThread();
+    ASSERT_FALSE(SIdleRegistry::Instance().Running());
+    control.CreateIdleFunction(&slot, nullptr);
+    EXPECT_TRUE(SIdleRegistry::Instance().Running());
+    EXPECT_TRUE(WaitFor([] { return calls.load() >= 3; }, 500ms));
 }

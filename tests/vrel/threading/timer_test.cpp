@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "editor/SGlobals.h"
 #include "vrel/gui/SControl.h"
@@ -125,4 +127,26 @@ TEST_F(TimerTest, AddTimerListensToItself)
     EXPECT_EQ(control.timer, nullptr);
     EXPECT_FALSE(own->running);
     delete own;
+}
+
+// Ticks walk the listener list on the timer's thread while the owning
+// thread changes it; growing the list moves its storage.
+TEST_F(TimerTest, ListenersChangeWhileTicksAreSent)
+{
+    std::vector<std::unique_ptr<TickCounter>> others;
+    for (int i = 0; i < 64; ++i)
+        others.push_back(std::make_unique<TickCounter>());
+    control.CreateTimer(1, true);
+    const auto end = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < end) {
+        for (auto& other : others)
+            control.AddEventListener(other.get(), vrel::gui::eventTimerTick);
+        for (auto& other : others)
+            control.RemoveEventListener(other.get(), vrel::gui::eventTimerTick);
+    }
+    const int before = listener.ticks.load();
+    EXPECT_GT(before, 0);
+    EXPECT_TRUE(WaitFor([&] { return listener.ticks.load() > before; }))
+        << "the listener that stayed registered gets ticks";
+    control.StopTimer(true);
 }

@@ -1,0 +1,306 @@
+// Cost of the editor: first open and reopen against bare windows, the X traffic of refreshes, the idle pass at rest.
+//
+// Run: tests/with-xvfb.sh build/x86_64/bench/editor/bench_editor
+// BareWindows is the floor of the opens: creating and mapping as many plain
+// windows as the editor has (parking window, panel and its 63 controls) in
+// one run, synced. FullRefresh and LitStepChange count, per refresh, the
+// requests of the refresh and of the painting it causes ("requests"), the
+// round trips of the refresh ("round_trips": the share of 20 refreshes that
+// cannot finish while another client holds the server grabbed; one that
+// waits for a reply stalls there), and the paint events it causes ("paints"). IdleAtRest reports the process's CPU over 10 s with the editor
+// open and nothing changing, in percent of one core.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <vector>
+
+#include "editor/SEditorConnection.h"
+#include "editor/SGlobals.h"
+#include "editor/SPluginPanel.h"
+#include "editor/SStaticData.h"
+#include "plugin/VSTPlugin.h"
+#include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
+#include "vrel/gui/SControl.h"
+#include "vrel/gui/XConnection.h"
+
+namespace {
+
+constexpr int kEditorWindows = 65;
+
+void Drain(Display* d)
+{
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+void BareWindows(benchmark::State& state)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    Window top = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 450, 192, 0, 0, 0);
+    XMapWindow(d, top);
+    XSync(d, False);
+    std::vector<Window> windows(kEditorWindows);
+    for (auto _ : state) {
+        for (Window& w : windows) {
+            w = XCreateSimpleWindow(d, top, 0, 0, 20, 15, 0, 0, 0);
+            XMapWindow(d, w);
+        }
+        XSync(d, False);
+        state.PauseTiming();
+        for (Window w : windows)
+            XDestroyWindow(d, w);
+        Drain(d);
+        state.ResumeTiming();
+    }
+    XDestroyWindow(d, top);
+    XCloseDisplay(d);
+}
+BENCHMARK(BareWindows)->Unit(benchmark::kMicrosecond);
+
+void FirstOpen(benchmark::State& state)
+{
+    pwtest::TestHost plugin;
+    if (!plugin.Load(PW_PLUGIN_PATH)) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AEffect* effect = plugin.Instantiate();
+        state.ResumeTiming();
+        host.Open(effect);
+        state.PauseTiming();
+        host.Close(effect);
+        plugin.Close(effect);
+        host.Pump();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FirstOpen)->Unit(benchmark::kMicrosecond);
+
+void Reopen(benchmark::State& state)
+{
+    pwtest::TestHost plugin;
+    if (!plugin.Load(PW_PLUGIN_PATH)) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    AEffect* effect = plugin.Instantiate();
+    host.Open(effect);
+    host.Close(effect);
+    for (auto _ : state) {
+        host.Open(effect);
+        state.PauseTiming();
+        host.Close(effect);
+        host.Pump();
+        state.ResumeTiming();
+    }
+    plugin.Close(effect);
+}
+BENCHMARK(Reopen)->Unit(benchmark::kMicrosecond);
+
+AEffect* NewPlugin(audioMasterCallback master)
+{
+    int error = 0;
+    return (new VSTPlugin(master, error))->getAeffect();
+}
+
+// A panel of this process on its own connection, shown in a host window.
+struct InProcessPanel {
+    InProcessPanel()
+    {
+        XInitThreads();
+        if (!vrel::gui::dps.load())
+            vrel::gui::dps.store(XOpenDisplay(nullptr));
+        display = vrel::gui::dps.load();
+        if (!display)
+            return;
+        if (statdata.ColourCount() == 0)
+            statdata.AddColours();
+        effect = host.Instantiate(NewPlugin);
+        plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
+        top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
+        XMapWindow(display, top);
+        panel = std::make_unique<SPluginPanel>(&globals, nullptr, globals.TakeTopLevelId(), "panel",
+                                               0x80001, 0, 0, 450, 192, static_cast<int>(top),
+                                               false);
+        panel->plugin = plugin;
+        panel->LoadControls();
+        panel->Show();
+        Settle();
+    }
+    ~InProcessPanel()
+    {
+        panel.reset();
+        if (effect)
+            host.Close(effect);
+    }
+    // Paints what is queued; returns the number of paint events.
+    int Settle()
+    {
+        XSync(display, False);
+        int paints = 0;
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == Expose || e.type == ClientMessage)
+                ++paints;
+            vrel::gui::SControl::eventProc(&e);
+        }
+        return paints;
+    }
+
+    Display* display = nullptr;
+    pwtest::TestHost host;
+    AEffect* effect = nullptr;
+    VSTPlugin* plugin = nullptr;
+    SGlobals globals;
+    Window top = 0;
+    std::unique_ptr<SPluginPanel> panel;
+};
+
+// Whether the work finishes while another client holds the server grabbed.
+bool FinishesWhileGrabbed(const std::function<void()>& work)
+{
+    Display* other = XOpenDisplay(nullptr);
+    if (!other)
+        return false;
+    XGrabServer(other);
+    XSync(other, False);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        work();
+        done.store(true);
+    });
+    for (int i = 0; i < 100 && !done.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool finished = done.load();
+    XUngrabServer(other);
+    XSync(other, False);
+    worker.join();
+    XCloseDisplay(other);
+    return finished;
+}
+
+void Refreshes(benchmark::State& state, bool litStep)
+{
+    InProcessPanel p;
+    if (!p.display) {
+        state.SkipWithError("no X display");
+        return;
+    }
+    for (int k = 0; k < 16; ++k)
+        p.plugin->setParameter(30 + k, 0.5f);
+    p.panel->RefreshControls(-1);
+    p.Settle();
+    int flip = 0;
+    // What changes between two refreshes: the next step, or the whole program.
+    auto change = [&] {
+        flip ^= 1;
+        if (litStep) {
+            p.plugin->setParameter(5, flip ? 0.0625f : 0.125f);
+        } else {
+            for (int k = 0; k < 16; ++k)
+                p.plugin->setParameter(30 + k, flip ? 0.25f : 0.75f);
+            p.plugin->setParameter(12 + (flip ? 3 : 7), 1.0f);
+            p.plugin->setParameter(12 + (flip ? 7 : 3), 0.0f);
+        }
+    };
+    auto refresh = [&] {
+        p.panel->RefreshControls(litStep ? 5 : -1);
+        XFlush(p.display);
+    };
+    double requests = 0;
+    double paints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        change();
+        XSync(p.display, False);
+        const unsigned long before = NextRequest(p.display);
+        state.ResumeTiming();
+        refresh();
+        state.PauseTiming();
+        paints += p.Settle();
+        // The sync of Settle is the measurement's own request.
+        requests += static_cast<double>(NextRequest(p.display) - before - 1);
+        state.ResumeTiming();
+    }
+    int stalled = 0;
+    for (int i = 0; i < 20; ++i) {
+        change();
+        XSync(p.display, False);
+        if (!FinishesWhileGrabbed(refresh))
+            ++stalled;
+        p.Settle();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["requests"] = requests / n;
+    state.counters["round_trips"] = stalled / 20.0;
+    state.counters["paints"] = paints / n;
+}
+
+void FullRefresh(benchmark::State& state)
+{
+    Refreshes(state, false);
+}
+BENCHMARK(FullRefresh)->Unit(benchmark::kMicrosecond);
+
+void LitStepChange(benchmark::State& state)
+{
+    Refreshes(state, true);
+}
+BENCHMARK(LitStepChange)->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void IdleAtRest(benchmark::State& state)
+{
+    pwtest::TestHost plugin;
+    if (!plugin.Load(PW_PLUGIN_PATH)) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    pwtest::XEditorHost host(pwtest::EmbedStyle::NullDisplay);
+    AEffect* effect = plugin.Instantiate();
+    host.Open(effect);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto _ : state) {
+        const double before = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent"] = (CpuSeconds() - before) / wall * 100.0;
+    }
+    host.Close(effect);
+    plugin.Close(effect);
+}
+BENCHMARK(IdleAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+// The X connection every editor of the process lives on: its GUI lock, its event pump and its errors.
+#pragma once
+
+#include <mutex>
+
+#include <X11/Xlib.h>
+
+// Editor windows, pixmaps, GCs and fonts are all made on the plug-in's own
+// connection, never on a host's: hosts may close theirs after each editor
+// close, and the server would then destroy everything made on it. Events of
+// the editor windows therefore arrive on this connection, which only the
+// plug-in reads; the editor's idle pass pumps it.
+class SEditorConnection {
+public:
+    // The connection the toolkit draws on; null when no display could be opened.
+    static Display* Get();
+
+    // Held around all toolkit work of every editor: open, close, event
+    // dispatch and refresh. The toolkit's state (drawing contexts and their
+    // current device, control values, the table of live controls, the
+    // capture) is process-wide or shared by threads, so one lock serves all
+    // instances. Recursive, because a control's listener may reach the
+    // editor again on the same thread.
+    static std::recursive_mutex& Lock();
+
+    // Keeps the protocol errors of the connection away from the process-wide
+    // X error handler, which belongs to the host: they are counted and
+    // printed here instead. Installed once, on the first call.
+    static void KeepErrorsOwn(Display* display);
+    static unsigned long ErrorCount();
+
+    // Dispatches every event the connection holds; call with the lock held.
+    static int Pump(Display* display);
+};

@@ -1,0 +1,73 @@
+// cmake --install and the Debian package that cpack makes: what they install, and that Ardour finds it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/ardour/ArdourHome.h"
+#include "tests/ardour/ArdourScanExpect.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
+{
+    return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
+}
+
+} // namespace
+
+TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
+{
+    ASSERT_EQ(pwtest::MissingArdourPrograms(), "");
+    pwtest::ArdourHome home;
+    fs::path out = home.Root() / "package";
+    fs::create_directories(out);
+
+    pwtest::ChildOutcome pack =
+        Tool({PW_CPACK_COMMAND, "--config", PW_CPACK_CONFIG, "-B", out.string()}, home);
+    ASSERT_EQ(pack.code, 0) << pwtest::Tail(pack.output);
+    fs::path deb = out / ("pulsewalk_" PW_VERSION "_amd64.deb");
+    ASSERT_TRUE(fs::exists(deb)) << pwtest::Tail(pack.output);
+
+    pwtest::ChildOutcome fields =
+        Tool({"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Architecture"}, home);
+    EXPECT_EQ(fields.output,
+              "Package: pulsewalk\nVersion: " PW_VERSION "\nArchitecture: amd64\n");
+
+    fs::path root = home.Root() / "root";
+    pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
+    ASSERT_EQ(unpack.code, 0) << unpack.output;
+
+    // The plug-in, as built, is the one file of the package.
+    fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.push_back(e.path());
+    EXPECT_EQ(files, std::vector<fs::path>{plugin});
+    EXPECT_TRUE(Contents(plugin) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
+
+    pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
+}
+
+TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
+{
+    pwtest::ArdourHome home;
+    fs::path prefix = home.Root() / "prefix";
+    pwtest::ChildOutcome install =
+        Tool({PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
+    ASSERT_EQ(install.code, 0) << install.output;
+
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix))
+        if (!e.is_directory()) files.push_back(e.path());
+    EXPECT_EQ(files, std::vector<fs::path>{prefix / "lib/vst/pulsewalk.so"});
+    EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
+}

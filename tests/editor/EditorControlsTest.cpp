@@ -1,0 +1,333 @@
+// Every control of the panel driven with real input in each way hosts embed it, and the panel following the plug-in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "tools/testhost/StderrCapture.h"
+#include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
+
+using pwtest::EmbedStyle;
+using pwtest::XEditorHost;
+
+namespace {
+
+constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff, C12 = 0x00ffff,
+                        C20 = 0x000000, C23 = 0x8a9196;
+
+bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 300; ++i) {
+        host.Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Lets the plug-in's idle pass run a few times.
+void Settle(XEditorHost& host)
+{
+    for (int i = 0; i < 8; ++i) {
+        host.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void MoveTo(XEditorHost& host, int x, int y)
+{
+    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), host.x + x, host.y + y,
+                         CurrentTime);
+    XSync(host.display, False);
+}
+
+void Click(XEditorHost& host, int x, int y, unsigned button = 1)
+{
+    MoveTo(host, x, y);
+    Settle(host);
+    XTestFakeButtonEvent(host.display, button, True, CurrentTime);
+    XSync(host.display, False);
+    Settle(host);
+    XTestFakeButtonEvent(host.display, button, False, CurrentTime);
+    XSync(host.display, False);
+    Settle(host);
+}
+
+// Step column k (0..15) and channel n (0..15) in panel pixels.
+int StepX(int k) { return 25 + 25 * k; }
+int ChannelX(int n) { return 135 + 18 * n; }
+
+class EditorControls : public ::testing::TestWithParam<EmbedStyle> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+        effect = plugin.Instantiate();
+        ASSERT_NE(effect, nullptr);
+        plugin.Resume(effect);
+        // Steps 1, 2 and 4 hold values; step 3 has none.
+        for (int k = 0; k < 16; ++k)
+            plugin.SetParameter(effect, 30 + k, k == 0 ? 0.25f : k == 1 ? 0.5f : k == 3 ? 1.0f : 0.0f);
+        host.Open(effect);
+        ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) != ~0ul; }));
+        Settle(host);
+        plugin.ClearRecords();
+    }
+    void TearDown() override
+    {
+        if (effect) {
+            host.Close(effect);
+            plugin.Close(effect);
+        }
+    }
+
+    std::vector<pwtest::Automation> AutomationsOf(int index)
+    {
+        std::vector<pwtest::Automation> out;
+        for (const auto& a : plugin.Automations())
+            if (a.index == index)
+                out.push_back(a);
+        return out;
+    }
+
+    float Get(int index) { return plugin.GetParameter(effect, index); }
+
+    pwtest::TestHost plugin;
+    XEditorHost host{GetParam(), 0, 0};
+    AEffect* effect = nullptr;
+};
+
+} // namespace
+
+TEST_P(EditorControls, EveryButtonTellsThePlugInAndTheHost)
+{
+    struct Case {
+        const char* what;
+        int x, y, index;
+        // The engine keeps "As Input" on while no channel is chosen.
+        bool stored;
+    };
+    std::vector<Case> cases = {
+        {"Thru", 249, 137, 3, true},         {"In-Thru", 195, 137, 4, true},
+        {"Preset Switching", 401, 55, 0, true}, {"Reset Preset", 368, 55, 1, true},
+        {"As Input", 106, 166, 11, false},
+    };
+    for (int n = 0; n < 16; ++n)
+        cases.push_back({"channel", ChannelX(n) + 8, 166, 12 + n, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.index));
+        const float before = Get(c.index);
+        plugin.ClearRecords();
+        Click(host, c.x, c.y);
+        auto sent = AutomationsOf(c.index);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].value, before > 0.5f ? 0.0f : 1.0f);
+        if (c.stored) {
+            EXPECT_EQ(Get(c.index) > 0.5f, before <= 0.5f);
+        }
+    }
+    // One reset and one manual trigger each: 0, 1, 0.
+    for (auto [x, y, index] : {std::tuple{402, 30, 2}, std::tuple{49, 166, 28}}) {
+        SCOPED_TRACE(index);
+        plugin.ClearRecords();
+        Click(host, x, y);
+        auto sent = AutomationsOf(index);
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0].value, 0.0f);
+        EXPECT_EQ(sent[1].value, 1.0f);
+        EXPECT_EQ(sent[2].value, 0.0f);
+    }
+}
+
+TEST_P(EditorControls, StepButtonsChooseTheNextStepOnlyWhenTheStepHasAValue)
+{
+    plugin.ClearRecords();
+    Click(host, StepX(3) + 10, 79);
+    auto sent = AutomationsOf(5);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].value, 0.1875f);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(3) + 2, 74) == C12; }))
+        << "step 4 lit";
+
+    plugin.ClearRecords();
+    Click(host, StepX(2) + 10, 79);
+    EXPECT_TRUE(AutomationsOf(5).empty()) << "step 3 has no value";
+    EXPECT_EQ(host.Pixel(StepX(2) + 2, 74), C20) << "and stays dark";
+}
+
+TEST_P(EditorControls, DialsTurnWithTheWheel)
+{
+    struct Case {
+        const char* what;
+        int x, y, index;
+        float scale;
+        bool automated;
+    };
+    const Case cases[] = {
+        {"play mode", 45, 30, 6, 0.1f, true},
+        {"trigger number", 141, 136, 8, 0.007874016f, true},
+        {"trigger format", 106, 136, 7, 1.0f, true},
+        {"output number", 337, 136, 10, 0.007874016f, true},
+        {"output format", 301, 136, 9, 1.0f, true},
+        {"step value 3", StepX(2) + 10, 104, 32, 0.0078125f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float before = Get(c.index);
+        plugin.ClearRecords();
+        Click(host, c.x, c.y, 4); // one wheel step up
+        auto sent = AutomationsOf(c.index);
+        if (c.automated) {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_FLOAT_EQ(sent[0].value, std::round(before / c.scale + 1) * c.scale);
+        } else {
+            EXPECT_TRUE(sent.empty()) << "the host does not see the step values";
+            EXPECT_FLOAT_EQ(Get(c.index), std::round(before / c.scale + 1) * c.scale);
+        }
+    }
+}
+
+TEST_P(EditorControls, CopyAndPasteCarryTheProgram)
+{
+    Click(host, 330, 55); // C
+    plugin.SetParameter(effect, 10, 0.5f);
+    ASSERT_NE(Get(10), 0.0f);
+    const float changed = Get(10);
+    Click(host, 349, 55); // P
+    EXPECT_NE(Get(10), changed) << "the copied program came back";
+}
+
+TEST_P(EditorControls, ControlsFollowTheHostsChanges)
+{
+    plugin.SetParameter(effect, 12 + 5, 1.0f);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(ChannelX(5) + 1, 159) == C10; }))
+        << "channel 6 lit";
+    plugin.SetParameter(effect, 5, 0.0625f);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(1) + 2, 74) == C12; }))
+        << "step 2 lit";
+    EXPECT_EQ(host.Pixel(StepX(0), 72), C1) << "step 1 framed yellow: it has a value";
+    EXPECT_EQ(host.Pixel(StepX(2), 72), C23) << "step 3 framed grey: it has none";
+
+    // Program Change output: there is no output number to choose.
+    auto numberShown = [&] {
+        for (int y = 129; y < 143; ++y)
+            for (int x = 325; x < 349; ++x)
+                if (host.Pixel(x, y) == C0)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(numberShown());
+    plugin.SetParameter(effect, 9, 1.0f);
+    EXPECT_TRUE(WaitFor(host, [&] { return !numberShown(); })) << "hidden";
+    plugin.SetParameter(effect, 9, 0.0f);
+    EXPECT_TRUE(WaitFor(host, numberShown)) << "shown again";
+}
+
+TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
+{
+    plugin.SetParameter(effect, 7, 0.0f); // Note-On triggers
+    plugin.SetParameter(effect, 8, 0.0f); // on note 0
+    plugin.SetParameter(effect, 6, 0.0f); // forward
+    plugin.SetParameter(effect, 5, 0.0f); // step 1 next
+    ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) == C12; }));
+    std::atomic<int> sent{0};
+    std::atomic<bool> go{false};
+    std::thread audio([&] {
+        float buffer[4][64] = {};
+        float* ins[2] = {buffer[0], buffer[1]};
+        float* outs[2] = {buffer[2], buffer[3]};
+        while (!go.load())
+            std::this_thread::yield();
+        VstMidiEvent note{};
+        note.type = kVstMidiType;
+        note.byteSize = sizeof note;
+        note.midiData[0] = static_cast<char>(0x90);
+        note.midiData[1] = 0; // the default trigger note
+        note.midiData[2] = 100;
+        struct {
+            int32 numEvents;
+            intptr reserved;
+            VstEvent* events[2];
+        } list{1, 0, {reinterpret_cast<VstEvent*>(&note), nullptr}};
+        effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+        effect->processReplacing(effect, ins, outs, 64);
+        sent.store(1);
+    });
+    const float before = Get(5);
+    go.store(true);
+    audio.join();
+    ASSERT_EQ(sent.load(), 1);
+    const int next = static_cast<int>(std::lround(Get(5) * 16));
+    ASSERT_NE(Get(5), before) << "the trigger moved the step pointer";
+    ASSERT_LT(next, 16);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(next) + 2, 74) == C12; }))
+        << "step " << next + 1 << " lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EditorControls,
+                         ::testing::Values(EmbedStyle::Reparent, EmbedStyle::FirstChild,
+                                           EmbedStyle::NullDisplay, EmbedStyle::NewConnection),
+                         [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
+
+// The host's thread feeds clicks and drags while another thread changes
+// parameters as fast as it can: the idle pass refreshes the very controls
+// that the events change (ThreadSanitizer watches this one).
+TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    plugin.Resume(effect);
+    XEditorHost host(EmbedStyle::Reparent);
+    ASSERT_EQ(host.Open(effect), 1);
+    Settle(host);
+
+    std::atomic<bool> stop{false};
+    std::atomic<long> posts{0};
+    std::thread engine([&] {
+        unsigned seed = 1;
+        while (!stop.load()) {
+            seed = seed * 1103515245u + 12345u;
+            const int index = static_cast<int>((seed >> 8) % 46);
+            plugin.SetParameter(effect, index == 2 || index == 28 ? 5 : index,
+                                static_cast<float>((seed >> 4) % 129) / 128.0f);
+            posts.fetch_add(1);
+        }
+    });
+    struct Spot {
+        int x, y;
+    };
+    const Spot spots[] = {{45, 30},  {141, 136}, {106, 136}, {301, 136}, {StepX(4) + 10, 104},
+                          {StepX(4) + 10, 79}, {249, 137}, {ChannelX(3) + 8, 166}, {106, 166}};
+    for (int round = 0; round < 6; ++round)
+        for (const Spot& s : spots) {
+            MoveTo(host, s.x, s.y);
+            XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
+            for (int dy = 1; dy <= 12; ++dy)
+                MoveTo(host, s.x, s.y - dy);
+            XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
+            XSync(host.display, False);
+            host.Pump();
+        }
+    stop.store(true);
+    engine.join();
+    Settle(host);
+    EXPECT_GT(posts.load(), 0);
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(host.childrenAfterClose, 0);
+    plugin.Close(effect);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}

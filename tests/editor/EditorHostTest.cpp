@@ -1,0 +1,323 @@
+// The editor in each way real hosts embed it, through the VST interface of the built plug-in.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+#include "tools/testhost/StderrCapture.h"
+#include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
+
+using pwtest::EmbedStyle;
+using pwtest::XEditorHost;
+
+namespace {
+
+// Spots of the painted panel and the colour each must show.
+struct Spot {
+    const char* what;
+    int x;
+    int y;
+    unsigned long rgb;
+};
+
+constexpr unsigned long C0 = 0xffffff, C5 = 0x640000, C10 = 0x0000ff, C20 = 0x000000,
+                        C23 = 0x8a9196, C24 = 0x4d5154, C26 = 0x2c2c2c;
+
+constexpr Spot kBackground[] = {
+    {"outline of the frame", 0, 100, C10},
+    {"frame band, left", 5, 100, C20},
+    {"frame band, bottom", 200, 186, C20},
+    {"frame band, right", 445, 100, C20},
+    {"corner square", 5, 5, C10},
+    {"panel background", 15, 100, C24},
+    {"preset band", 300, 63, C5},
+    {"step band", 47, 100, C20},
+    {"lower band", 300, 177, C26},
+    {"black field behind the trigger dials", 162, 135, C20},
+    {"black field behind the output dials", 282, 135, C20},
+};
+
+// Painted texts: some pixel of each box shows the colour.
+struct TextBox {
+    const char* what;
+    int left, top, right, bottom;
+    unsigned long rgb;
+};
+
+constexpr TextBox kTexts[] = {
+    {"INPUT", 42, 130, 75, 142, C23},
+    {"OUTPUT", 367, 130, 410, 142, C23},
+    {"program name", 23, 47, 90, 60, C0},
+};
+
+bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 300; ++i) {
+        host.Pump();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool BoxShows(XEditorHost& host, const TextBox& box)
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (host.Pixel(x, y) == box.rgb)
+                return true;
+    return false;
+}
+
+bool Painted(XEditorHost& host)
+{
+    for (const Spot& s : kBackground)
+        if (host.Pixel(s.x, s.y) != s.rgb)
+            return false;
+    return true;
+}
+
+// Waits for the panel, then reports every spot that is wrong.
+void ExpectPainted(XEditorHost& host)
+{
+    WaitFor(host, [&] { return Painted(host); });
+    for (const Spot& s : kBackground)
+        EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
+    for (const TextBox& t : kTexts)
+        EXPECT_TRUE(BoxShows(host, t)) << t.what;
+}
+
+class EditorHost : public ::testing::TestWithParam<EmbedStyle> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    }
+
+    AEffect* NewInstance()
+    {
+        AEffect* effect = plugin.Instantiate();
+        if (effect)
+            plugin.Resume(effect);
+        return effect;
+    }
+
+    pwtest::TestHost plugin{[] {
+        pwtest::HostConfig c;
+        c.canDo = {{"sizeWindow", 1}};
+        return c;
+    }()};
+};
+
+int hostErrors = 0;
+int CountingHandler(Display*, XErrorEvent*)
+{
+    ++hostErrors;
+    return 0;
+}
+
+} // namespace
+
+TEST_P(EditorHost, OpensPaintedWhereTheHostLooksAndLeavesNothingOnClose)
+{
+    pwtest::StderrCapture errors;
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr);
+    XEditorHost host(GetParam());
+    XErrorHandler before = XSetErrorHandler(&CountingHandler);
+    hostErrors = 0;
+
+    ASSERT_EQ(host.Open(effect), 1);
+    if (GetParam() == EmbedStyle::FirstChild) {
+        EXPECT_NE(host.childAtOpen, 0u) << "the panel is the first child when editOpen returns";
+        EXPECT_NE(host.procAtOpen, nullptr) << "with \"_XEventProc\" set";
+    }
+    if (GetParam() == EmbedStyle::Reparent) {
+        host.Pump();
+        EXPECT_NE(host.proc, nullptr) << "a ReparentNotify named the editor window";
+    }
+    EXPECT_EQ(host.ChildCount(), 1);
+    ExpectPainted(host);
+
+    ASSERT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(host.childrenAfterClose, 0);
+    EXPECT_EQ(XSetErrorHandler(before), &CountingHandler) << "the host's handler is in place";
+    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
+TEST_P(EditorHost, EveryReopenShowsAWholePanel)
+{
+    pwtest::StderrCapture errors;
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr);
+    XEditorHost host(GetParam());
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(host.Open(effect), 1);
+        ExpectPainted(host);
+        ASSERT_EQ(host.Close(effect), 1);
+        EXPECT_EQ(host.childrenAfterClose, 0);
+    }
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
+TEST_P(EditorHost, AHostWindowDestroyedBeforeCloseLeavesTheNextOpenWorking)
+{
+    pwtest::StderrCapture errors;
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr);
+    XErrorHandler before = XSetErrorHandler(&CountingHandler);
+    hostErrors = 0;
+    {
+        XEditorHost host(GetParam());
+        ASSERT_EQ(host.Open(effect), 1);
+        ExpectPainted(host);
+        host.DestroyWindow();
+        EXPECT_EQ(host.Close(effect), 1);
+    }
+    XEditorHost next(GetParam());
+    ASSERT_EQ(next.Open(effect), 1);
+    ExpectPainted(next);
+    EXPECT_EQ(next.Close(effect), 1);
+    EXPECT_EQ(next.childrenAfterClose, 0);
+    XSetErrorHandler(before);
+    EXPECT_EQ(hostErrors, 0);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
+TEST_P(EditorHost, EightInstancesShowTheirEditorsAtOnce)
+{
+    pwtest::StderrCapture errors;
+    std::vector<AEffect*> effects;
+    std::vector<std::unique_ptr<XEditorHost>> hosts;
+    for (int i = 0; i < 8; ++i) {
+        effects.push_back(NewInstance());
+        ASSERT_NE(effects.back(), nullptr);
+        // Side by side: the pixels of an obscured window are undefined.
+        hosts.push_back(std::make_unique<XEditorHost>(GetParam(), (i % 2) * 460, (i / 2) * 200));
+        ASSERT_EQ(hosts.back()->Open(effects.back()), 1);
+    }
+    for (auto& host : hosts)
+        ExpectPainted(*host);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(hosts[static_cast<std::size_t>(i)]->Close(effects[static_cast<std::size_t>(i)]), 1);
+        EXPECT_EQ(hosts[static_cast<std::size_t>(i)]->childrenAfterClose, 0);
+    }
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EditorHost,
+                         ::testing::Values(EmbedStyle::Reparent, EmbedStyle::FirstChild,
+                                           EmbedStyle::NullDisplay, EmbedStyle::NewConnection),
+                         [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
+
+// A host that opens a connection per editor window, a thousand times over.
+TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    XEditorHost host(EmbedStyle::NewConnection);
+    for (int cycle = 0; cycle < 1000; ++cycle) {
+        ASSERT_EQ(host.Open(effect), 1) << cycle;
+        host.Pump();
+        ASSERT_EQ(host.Close(effect), 1) << cycle;
+        ASSERT_EQ(host.childrenAfterClose, 0) << cycle;
+    }
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
+// The host closes the instance, and unloads the plug-in, with the editor open or closed.
+TEST(EditorLifetime, UnloadingWithTheEditorOpenOrClosed)
+{
+    for (bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "closed" : "open");
+        pwtest::StderrCapture errors;
+        XEditorHost host(EmbedStyle::Reparent);
+        {
+            pwtest::TestHost plugin;
+            ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+            AEffect* effect = plugin.Instantiate();
+            ASSERT_NE(effect, nullptr);
+            ASSERT_EQ(host.Open(effect), 1);
+            ExpectPainted(host);
+            if (closeFirst)
+                host.Close(effect);
+            plugin.Close(effect);
+            // As hosts do: the events of the close are read while the
+            // plug-in is still loaded; they take its event function away.
+            host.Pump();
+            EXPECT_EQ(host.proc, nullptr);
+            plugin.Unload();
+        }
+        host.Pump();
+        EXPECT_EQ(host.ChildCount(), 0) << "the panel went with the plug-in";
+        EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+    }
+}
+
+// A program chunk with every field at and past its range, loaded while the
+// editor shows it: it paints, with no X error and no read outside a table.
+TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
+{
+    struct Field {
+        int offset;
+        int size;
+    };
+    // Offsets in the 188-byte program record.
+    const Field ints[] = {{48, 64}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {128, 4}};
+    const int bytes[] = {176, 177, 180, 181, 182, 183};
+    const std::int32_t values[] = {0, 1, 16, 17, 127, 128, 129, 255, -1, 0x7fffffff,
+                                   static_cast<std::int32_t>(0x80000000)};
+
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    plugin.Resume(effect);
+    XEditorHost host(EmbedStyle::Reparent);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    for (std::int32_t v : values) {
+        SCOPED_TRACE(v);
+        unsigned char chunk[188];
+        // A name without its terminating NUL.
+        std::memset(chunk, 'A', 48);
+        for (const Field& f : ints)
+            for (int at = f.offset; at < f.offset + f.size; at += 4)
+                std::memcpy(chunk + at, &v, 4);
+        std::memset(chunk + 132, static_cast<unsigned char>(v), 44);
+        for (int at : bytes)
+            chunk[at] = static_cast<unsigned char>(v);
+        std::memset(chunk + 178, static_cast<unsigned char>(v), 2);
+        std::memset(chunk + 184, static_cast<unsigned char>(v), 4);
+        plugin.Dispatch(effect, effSetChunk, 1, sizeof chunk, chunk);
+        // Host-side changes too, at and past the ends of every range.
+        for (int index = 0; index < 46; ++index)
+            plugin.SetParameter(effect, index, v < 0 ? -1.0f : v > 128 ? 2.0f : 1.0f);
+        for (int i = 0; i < 5; ++i) {
+            host.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ExpectPainted(host);
+    }
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}

@@ -1,0 +1,221 @@
+#include "tools/testhost/XEditorHost.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <X11/Xutil.h>
+
+namespace pwtest {
+
+const char* StyleName(EmbedStyle style)
+{
+    switch (style) {
+    case EmbedStyle::Reparent: return "Reparent";
+    case EmbedStyle::FirstChild: return "FirstChild";
+    case EmbedStyle::NullDisplay: return "NullDisplay";
+    case EmbedStyle::NewConnection: return "NewConnection";
+    }
+    return "?";
+}
+
+XEditorHost::XEditorHost(EmbedStyle s, int left, int top, int w, int h)
+    : style(s), x(left), y(top), width(w), height(h)
+{
+    XInitThreads();
+    if (style != EmbedStyle::NewConnection)
+        Connect();
+}
+
+XEditorHost::~XEditorHost()
+{
+    Disconnect();
+}
+
+void XEditorHost::Connect()
+{
+    display = XOpenDisplay(nullptr);
+}
+
+void XEditorHost::Disconnect()
+{
+    if (!display)
+        return;
+    if (window)
+        XDestroyWindow(display, window);
+    window = 0;
+    XCloseDisplay(display);
+    display = nullptr;
+    proc = nullptr;
+}
+
+void XEditorHost::MakeWindow()
+{
+    if (!display || window)
+        return;
+    const int screen = DefaultScreen(display);
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                 BlackPixel(display, screen), BlackPixel(display, screen));
+    XSelectInput(display, window, SubstructureNotifyMask | StructureNotifyMask);
+    XStoreName(display, window, "pwtest host");
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
+intptr XEditorHost::Open(AEffect* effect)
+{
+    if (style == EmbedStyle::NewConnection && !display)
+        Connect();
+    if (!display)
+        return 0;
+    MakeWindow();
+    const intptr value =
+        style == EmbedStyle::NullDisplay ? 0 : reinterpret_cast<intptr>(display);
+    void* ptr = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
+    const intptr answer = effect->dispatcher(effect, effEditOpen, 0, value, ptr, 0.0f);
+    childAtOpen = 0;
+    procAtOpen = nullptr;
+    if (style == EmbedStyle::FirstChild) {
+        // Once, at once, before reading a single event.
+        childAtOpen = FirstChild();
+        procAtOpen = childAtOpen ? ReadEventProc(childAtOpen) : nullptr;
+        proc = procAtOpen;
+    }
+    return answer;
+}
+
+intptr XEditorHost::Close(AEffect* effect)
+{
+    const intptr answer = effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    childrenAfterClose = ChildCount();
+    Pump();
+    // The plug-in's windows are gone from ours; so is its event function.
+    proc = nullptr;
+    if (style == EmbedStyle::NewConnection)
+        Disconnect();
+    return answer;
+}
+
+void XEditorHost::DestroyWindow()
+{
+    if (!display || !window)
+        return;
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    window = 0;
+}
+
+void XEditorHost::Pump()
+{
+    if (!display)
+        return;
+    XSync(display, False);
+    while (XPending(display)) {
+        XEvent e;
+        XNextEvent(display, &e);
+        if (style == EmbedStyle::Reparent && e.type == ReparentNotify &&
+            e.xreparent.parent == window)
+            if (EventProc p = ReadEventProc(e.xreparent.window))
+                proc = p;
+        // A window leaving ours, or going away, takes its function with it
+        // (the plug-in may be unloaded next).
+        if ((e.type == ReparentNotify && e.xreparent.parent != window) ||
+            (e.type == DestroyNotify && e.xdestroywindow.event == window))
+            proc = nullptr;
+        if (!proc || style == EmbedStyle::NullDisplay)
+            continue;
+        // Ardour passes everything; the others only what concerns the child.
+        if (style == EmbedStyle::Reparent || e.xany.window != window)
+            proc(&e);
+    }
+}
+
+int XEditorHost::ChildCount()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return static_cast<int>(count);
+}
+
+Window XEditorHost::FirstChild()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window first = count > 0 ? children[0] : 0;
+    if (children)
+        XFree(children);
+    return first;
+}
+
+EventProc XEditorHost::ReadEventProc(Window w)
+{
+    Atom atom = XInternAtom(display, "_XEventProc", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
+                           &items, &after, &data) != Success)
+        return nullptr;
+    EventProc result = nullptr;
+    if (data && format == 32 && items == 1)
+        result = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
+    if (data)
+        XFree(data);
+    return result;
+}
+
+unsigned long XEditorHost::Pixel(int x, int y)
+{
+    if (!display || !window)
+        return ~0ul;
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return ~0ul;
+    const unsigned long p = XGetPixel(image, 0, 0) & 0xffffff;
+    XDestroyImage(image);
+    return p;
+}
+
+bool XEditorHost::SavePpm(const char* path)
+{
+    if (!display || !window)
+        return false;
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        XDestroyImage(image);
+        return false;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
+        }
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    std::fclose(f);
+    XDestroyImage(image);
+    return true;
+}
+
+} // namespace pwtest
