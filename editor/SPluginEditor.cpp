@@ -116,6 +116,7 @@ void SPluginEditor::CreatePanel()
                              kPanelStyle, 0, 0, kWidth, kHeight,
                              static_cast<int>(parkingWindow), false);
     panel->plugin = dynamic_cast<VSTPlugin*>(plugin);
+    panelWindow = panel->window;
     panel->LoadControls();
 }
 
@@ -151,6 +152,7 @@ bool SPluginEditor::open(void* ptr)
         if (panelLost) {
             delete panel;
             panel = nullptr;
+            panelWindow = 0;
             panelLost = false;
         }
         if (!panel)
@@ -196,6 +198,7 @@ void SPluginEditor::close()
     if (panelLost) {
         delete panel;
         panel = nullptr;
+        panelWindow = 0;
         panelLost = false;
     }
     parentWindow = 0;
@@ -206,7 +209,7 @@ void SPluginEditor::close()
 void SPluginEditor::CheckPanel()
 {
     // The toolkit forgets a window the server destroyed.
-    if (panel && !panelLost && relaxedLoad(panel->window) == 0)
+    if (panel && panelWindow && !panelLost && relaxedLoad(panel->window) == 0)
         panelLost = true;
 }
 

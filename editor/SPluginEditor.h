@@ -68,6 +68,9 @@ public:
     // The host destroyed its window, and the server the panel's windows with
     // it, while the editor was open: the panel is rebuilt at the next open.
     bool panelLost = false;
+    // The panel's window as created; the toolkit sets the control's to 0
+    // when the server destroys it.
+    Window panelWindow = 0;
 
 private:
     void SetEditorClosed(bool closed);

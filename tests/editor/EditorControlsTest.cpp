@@ -331,3 +331,22 @@ TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
     plugin.Close(effect);
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
+
+// A click on the title artwork hides it and shows the texts under it; a
+// click on the same place brings it back.
+TEST_P(EditorControls, TheTitleGesture)
+{
+    const unsigned long artwork = host.Pixel(80, 40);
+    auto versionShown = [&] {
+        for (int y = 14; y < 26; ++y)
+            for (int x = 110; x < 170; ++x)
+                if (host.Pixel(x, y) == C0)
+                    return true;
+        return false;
+    };
+    Click(host, 80, 40);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(80, 40) == 0x4d5154; })) << "title hidden";
+    EXPECT_TRUE(versionShown());
+    Click(host, 80, 40);
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(80, 40) == artwork; })) << "title back";
+}

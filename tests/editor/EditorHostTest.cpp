@@ -321,3 +321,41 @@ TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
     EXPECT_EQ(host.Close(effect), 1);
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
+
+// A host that cannot resize its frame on request gets its window resized by
+// the editor; either way the host is asked.
+TEST(EditorLifetime, SizingWithAndWithoutTheHostsSizeWindow)
+{
+    for (bool hostSizes : {true, false}) {
+        SCOPED_TRACE(hostSizes ? "sizeWindow" : "no sizeWindow");
+        pwtest::HostConfig config;
+        if (hostSizes)
+            config.canDo = {{"sizeWindow", 1}};
+        pwtest::TestHost plugin(config);
+        ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+        AEffect* effect = plugin.Instantiate();
+        ASSERT_NE(effect, nullptr);
+        XEditorHost host(EmbedStyle::Reparent, 0, 0, 300, 100);
+        ASSERT_EQ(host.Open(effect), 1);
+        host.Pump();
+        XWindowAttributes a{};
+        XGetWindowAttributes(host.display, host.window, &a);
+        if (hostSizes) {
+            EXPECT_EQ(a.width, 300) << "left to the host";
+        } else {
+            EXPECT_EQ(a.width, 450);
+            EXPECT_EQ(a.height, 192);
+        }
+        bool asked = false;
+        for (const auto& r : plugin.SizeRequests())
+            asked = asked || (r.width == 450 && r.height == 192);
+        EXPECT_TRUE(asked);
+        ERect* rect = nullptr;
+        plugin.Dispatch(effect, effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, 450);
+        EXPECT_EQ(rect->bottom - rect->top, 192);
+        host.Close(effect);
+        plugin.Close(effect);
+    }
+}

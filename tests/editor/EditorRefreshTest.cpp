@@ -1,0 +1,102 @@
+// The editor's refresh marks: coalesced, in index order, a full refresh first, and nothing while closed.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor/SPluginEditor.h"
+#include "editor/SPluginPanel.h"
+#include "plugin/VSTPlugin.h"
+#include "tools/testhost/TestHost.h"
+
+namespace {
+
+// Records the refreshes instead of setting controls; no X connection needed.
+class RecordingPanel : public SPluginPanel {
+public:
+    RecordingPanel() : SPluginPanel(nullptr, nullptr, 1, "panel", 0, 0, 0, 450, 192, 0, false) {}
+    void RefreshControls(long index) override { refreshed.push_back(index); }
+    std::vector<long> refreshed;
+};
+
+AEffect* NewPlugin(audioMasterCallback master)
+{
+    int error = 0;
+    return (new VSTPlugin(master, error))->getAeffect();
+}
+
+struct Editor : ::testing::Test {
+    void SetUp() override
+    {
+        effect = host.Instantiate(NewPlugin);
+        ASSERT_NE(effect, nullptr);
+        plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
+        editor = plugin->editor;
+        panel = new RecordingPanel;
+        editor->panel = panel;
+        // Open as far as the marks are concerned.
+        editor->opened = true;
+        plugin->SetEditorClosed(false);
+    }
+    void TearDown() override
+    {
+        editor->opened = false;
+        plugin->SetEditorClosed(true);
+        host.Close(effect);
+    }
+
+    pwtest::TestHost host;
+    AEffect* effect = nullptr;
+    VSTPlugin* plugin = nullptr;
+    SPluginEditor* editor = nullptr;
+    RecordingPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(Editor, PostsBetweenTwoTicksCoalesceInIndexOrder)
+{
+    editor->postUpdateIndexed(7);
+    editor->postUpdateIndexed(3);
+    editor->postUpdateIndexed(7);
+    editor->postUpdateIndexed(300); // outside the marks: ignored
+    editor->postUpdateIndexed(-1);
+    editor->idle();
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{3, 7}));
+    panel->refreshed.clear();
+    editor->idle();
+    EXPECT_TRUE(panel->refreshed.empty());
+}
+
+TEST_F(Editor, AFullRefreshTakesItsTickAndClearsTheIndexMarks)
+{
+    editor->postUpdateIndexed(4);
+    editor->postUpdate();
+    editor->idle();
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{-1}));
+    panel->refreshed.clear();
+    editor->idle();
+    EXPECT_TRUE(panel->refreshed.empty()) << "the full refresh covered index 4";
+}
+
+TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
+{
+    plugin->setParameter(6, 0.2f);
+    editor->idle();
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{6}));
+    panel->refreshed.clear();
+    plugin->SetEditorClosed(true);
+    plugin->setParameter(6, 0.3f);
+    plugin->SetEditorClosed(false);
+    editor->idle();
+    EXPECT_TRUE(panel->refreshed.empty());
+}
+
+TEST_F(Editor, UpdateAtIndexRefreshesAtOnce)
+{
+    editor->postUpdateIndexed(9);
+    editor->updateAtIndex(9);
+    editor->updateAtIndex(256);
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{9}));
+    editor->idle();
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{9})) << "its mark was taken";
+}

@@ -1,0 +1,47 @@
+// The editor's connection keeps its X errors away from the host's handler and paints no window the server destroyed.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "editor/SEditorConnection.h"
+#include "tools/testhost/StderrCapture.h"
+
+namespace {
+
+int hostErrors = 0;
+int HostHandler(Display*, XErrorEvent*)
+{
+    ++hostErrors;
+    return 0;
+}
+
+} // namespace
+
+TEST(SEditorConnection, ErrorsOfItsConnectionNeverReachTheProcessHandler)
+{
+    Display* own = XOpenDisplay(nullptr);
+    Display* host = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(host, nullptr);
+    XErrorHandler before = XSetErrorHandler(&HostHandler);
+    SEditorConnection::KeepErrorsOwn(own);
+    SEditorConnection::KeepErrorsOwn(own); // once is enough
+    const unsigned long counted = SEditorConnection::ErrorCount();
+    {
+        pwtest::StderrCapture errors;
+        XMapWindow(own, 0x1fffff0);
+        XSync(own, False);
+        EXPECT_EQ(hostErrors, 0);
+        EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+        EXPECT_NE(errors.Text().find("XError Message: BadWindow"), std::string::npos)
+            << errors.Text();
+    }
+    // The host's own errors still go to its handler.
+    XMapWindow(host, 0x1fffff0);
+    XSync(host, False);
+    EXPECT_EQ(hostErrors, 1);
+    EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+    XSetErrorHandler(before);
+    XCloseDisplay(host);
+    XCloseDisplay(own);
+}

@@ -1,0 +1,92 @@
+// pwhost --editor: the editor in a window of its own that closing ends; without a display, the headless demo.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output;
+};
+
+Outcome RunCommand(const std::string& command)
+{
+    Outcome run{-1, ""};
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The top-level window named "Pulsewalk", or 0.
+Window FindEditorWindow(Display* d)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (std::string(name) == "Pulsewalk") found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+} // namespace
+
+TEST(PwhostEditor, WithoutADisplayItSaysSoAndPlaysTheHeadlessDemo)
+{
+    Outcome run = RunCommand(std::string("env -u DISPLAY ") + PW_PWHOST_PATH + " " + PW_PLUGIN_PATH +
+                      " --editor");
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("no X display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("12 events from 12 triggers"), std::string::npos) << run.output;
+}
+
+TEST(PwhostEditor, ClosingTheWindowEndsItCleanly)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Outcome run;
+    std::thread pwhost([&] { run = RunCommand(std::string(PW_PWHOST_PATH) + " " + PW_PLUGIN_PATH + " --editor"); });
+    Window w = 0;
+    for (int i = 0; i < 500 && !w; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        w = FindEditorWindow(d);
+    }
+    ASSERT_NE(w, 0u) << "the editor window appeared";
+    // Let it play a few steps, then close it as a window manager does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    pwhost.join();
+    XCloseDisplay(d);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
+}
