@@ -12,12 +12,15 @@
 #include "tests/vrel/gui/OnScreen.h"
 #include "tools/testhost/StderrCapture.h"
 #include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
 #include "vrel/gui/SInfo.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/system/SSystemData.h"
 #include "vst/aeffect.h"
 
 using namespace pwtest;
+using pwtest::EmbedStyle;
+using pwtest::XEditorHost;
 
 namespace {
 
@@ -167,7 +170,7 @@ TEST_F(MessageBox, ScannerThatReturnsWithTheBoxUpEnds)
     EXPECT_TRUE(Gone());
 }
 
-TEST_F(MessageBox, NewerBankWithTheEditorClosedShowsTheWarningWhileTheEngineRuns)
+TEST_F(MessageBox, NewerBankShowsTheWarningWhileTheEngineRuns)
 {
     const Pixels expected = ReferenceInfoBox(display, kBankText, "Pulsewalk");
     TestHost host;
@@ -175,27 +178,44 @@ TEST_F(MessageBox, NewerBankWithTheEditorClosedShowsTheWarningWhileTheEngineRuns
     AEffect* fx = host.Instantiate();
     ASSERT_NE(fx, nullptr);
     host.Resume(fx);
-    std::vector<unsigned char> bank(24064 + 100, 0);
-    void* saved = nullptr;
-    const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &saved);
-    ASSERT_EQ(size, 24064);
-    std::copy_n(static_cast<unsigned char*>(saved), size, bank.begin());
-    EXPECT_EQ(host.Dispatch(fx, effSetChunk, 0, static_cast<intptr>(bank.size()), bank.data()), 1);
-    const Window box = ShownBox(expected);
-    ASSERT_NE(box, 0u);
+    // Once with the editor closed, once with it open in a host that dispatches it.
+    for (bool editorOpen : {false, true}) {
+        SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
+        XEditorHost editor(EmbedStyle::Reparent, 0, 0);
+        if (editorOpen) {
+            editor.Open(fx);
+            for (int i = 0; i < 10; ++i)
+                editor.Pump();
+        }
+        std::vector<unsigned char> bank(24064 + 100, 0);
+        void* saved = nullptr;
+        const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &saved);
+        ASSERT_EQ(size, 24064);
+        std::copy_n(static_cast<unsigned char*>(saved), size, bank.begin());
+        EXPECT_EQ(host.Dispatch(fx, effSetChunk, 0, static_cast<intptr>(bank.size()), bank.data()), 1);
+        const Window box = ShownBox(expected);
+        ASSERT_NE(box, 0u);
 
-    // Audio goes on while the box is up.
-    float in[2][64] = {};
-    float out[2][64] = {};
-    in[0][5] = 0.5f;
-    float* ins[2] = {in[0], in[1]};
-    float* outs[2] = {out[0], out[1]};
-    for (int block = 0; block < 8; ++block)
-        host.ProcessReplacing(fx, ins, outs, 64);
-    EXPECT_EQ(out[0][5], 0.5f);
+        // Audio goes on while the box is up.
+        float in[2][64] = {};
+        float out[2][64] = {};
+        in[0][5] = 0.5f;
+        float* ins[2] = {in[0], in[1]};
+        float* outs[2] = {out[0], out[1]};
+        for (int block = 0; block < 8; ++block)
+            host.ProcessReplacing(fx, ins, outs, 64);
+        EXPECT_EQ(out[0][5], 0.5f);
 
-    ClickOk(display, box, kBankText, "Pulsewalk");
-    EXPECT_TRUE(Gone());
+        if (editorOpen)
+            editor.Pump();
+        ClickOk(display, box, kBankText, "Pulsewalk");
+        EXPECT_TRUE(Gone());
+        if (editorOpen) {
+            editor.Pump();
+            EXPECT_EQ(editor.ChildCount(), 1) << "the panel is still in the host's window";
+            editor.Close(fx);
+        }
+    }
     EXPECT_EQ(host.Close(fx), 1);
 }
 
