@@ -138,14 +138,15 @@ TEST(ScannerChild, RefusedAndReturnsWithTheBoxUp)
 {
     if (!std::getenv("PW_SCANNER_CHILD"))
         GTEST_SKIP() << "run by ScannerThatReturnsWithTheBoxUpEnds";
-    auto* host = new TestHost({.product = "Usine Hollyhock"});
-    ASSERT_TRUE(host->Load(PW_PLUGIN_PATH));
-    EXPECT_EQ(host->Instantiate(), nullptr);
+    TestHost host({.product = "Usine Hollyhock"});
+    ASSERT_TRUE(host.Load(PW_PLUGIN_PATH));
+    EXPECT_EQ(host.Instantiate(), nullptr);
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return ShownWithTitle(d, "Pulsewalk").size() == 1; }));
+    const bool shown = WaitFor([&] { return ShownWithTitle(d, "Pulsewalk").size() == 1; });
     XCloseDisplay(d);
-    // Never unloaded: the process simply ends.
+    // Never unloaded: the process simply ends, as a scanner does.
+    std::exit(shown ? 0 : 3);
 }
 
 // A scanner process must still end: the box's thread does not keep it alive.
