@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +120,9 @@ TEST_F(MessageBox, RefusedStartUpShowsItsTextPaintsAndClosesOnOk)
 TEST_F(MessageBox, RefusedHostSeesTheBoxUntilTheHostUnloadsThePlugin)
 {
     const Pixels expected = ReferenceInfoBox(display, kUsineText, "Pulsewalk");
+    // A thread started and ended first: a sanitizer's runtime starts a
+    // helper thread of its own with the first thread of the process.
+    std::thread([] {}).join();
     const int threadsBefore = ThreadCount();
     {
         TestHost host({.product = "Usine Hollyhock"});
