@@ -46,7 +46,8 @@ TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
     // The load-time connection of this process stands in for the plug-in's own.
     Display* own = XOpenDisplay(nullptr);
     ASSERT_NE(own, nullptr);
-    vrel::gui::dps.store(own);
+    // Start-up may have opened one already; this test takes its place and closes it.
+    Display* loaded = vrel::gui::dps.exchange(own);
     HostWindow host;
     ASSERT_NE(host.display, nullptr);
     pwtest::TestHost testHost;
@@ -62,4 +63,6 @@ TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
     testHost.Close(a);
     vrel::gui::dps.store(nullptr);
     XCloseDisplay(own);
+    if (loaded)
+        XCloseDisplay(loaded);
 }
