@@ -1,5 +1,6 @@
 #include "editor/SEditorConnection.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -24,20 +25,59 @@ constexpr const char* kErrorNames[] = {
 };
 constexpr int kLastCoreError = BadImplementation;
 
+struct OwnError {
+    int code;
+    int request;
+    int minor;
+    unsigned long serial;
+    unsigned long resource;
+};
+
+// Errors wait here until the next pump has read the events before them: a
+// window the server destroyed (with the host's window) can be the target of
+// a request made before its DestroyNotify was read, and such an error is no
+// fault of ours.
+std::mutex errorMutex;
+std::vector<OwnError> pendingErrors;
+constexpr std::size_t kPendingErrors = 64;
+// Windows the server destroyed lately; only touched with guiLock held.
+std::vector<Window> goneWindows;
+constexpr std::size_t kGoneWindows = 512;
+
 // Runs inside Xlib with the connection locked: no Xlib call here.
-Bool OwnError(Display*, XErrorEvent* error, xError*)
+Bool KeepError(Display*, XErrorEvent* error, xError*)
 {
     errors.fetch_add(1, std::memory_order_relaxed);
     vrel::gui::SControl::xerror.store(true, std::memory_order_relaxed);
-    const int code = error->error_code;
-    std::fprintf(stderr, "XError Message: %s\n",
-                 code >= 0 && code <= kLastCoreError ? kErrorNames[code] : "unknown error");
-    std::fprintf(stderr, "XError Message: Request=%i\n", static_cast<int>(error->request_code));
-    std::fprintf(stderr, "XError Message: Serial=%i\n", static_cast<int>(error->serial));
-    std::fprintf(stderr, "XError Message: Minor=%i\n", static_cast<int>(error->minor_code));
-    std::fprintf(stderr, "XError Message: XID=%i\n", static_cast<int>(error->resourceid));
+    std::lock_guard lock(errorMutex);
+    if (pendingErrors.size() < kPendingErrors)
+        pendingErrors.push_back({error->error_code, error->request_code, error->minor_code,
+                                 error->serial, error->resourceid});
     // False: not passed on to the process-wide handler.
     return False;
+}
+
+void ReportErrors()
+{
+    std::vector<OwnError> taken;
+    {
+        std::lock_guard lock(errorMutex);
+        taken.swap(pendingErrors);
+    }
+    for (const OwnError& e : taken) {
+        const bool deadTarget = (e.code == BadWindow || e.code == BadDrawable) &&
+                                std::find(goneWindows.begin(), goneWindows.end(),
+                                          static_cast<Window>(e.resource)) != goneWindows.end();
+        if (deadTarget)
+            continue;
+        std::fprintf(stderr, "XError Message: %s\n",
+                     e.code >= 0 && e.code <= kLastCoreError ? kErrorNames[e.code]
+                                                             : "unknown error");
+        std::fprintf(stderr, "XError Message: Request=%i\n", e.request);
+        std::fprintf(stderr, "XError Message: Serial=%i\n", static_cast<int>(e.serial));
+        std::fprintf(stderr, "XError Message: Minor=%i\n", e.minor);
+        std::fprintf(stderr, "XError Message: XID=%i\n", static_cast<int>(e.resource));
+    }
 }
 
 } // namespace
@@ -59,7 +99,7 @@ void SEditorConnection::KeepErrorsOwn(Display* display)
     if (hooked.exchange(display) == display)
         return;
     for (int code = BadRequest; code <= kLastCoreError; ++code)
-        XESetWireToError(display, code, &OwnError);
+        XESetWireToError(display, code, &KeepError);
 }
 
 unsigned long SEditorConnection::ErrorCount()
@@ -83,8 +123,14 @@ int SEditorConnection::Pump(Display* display)
         if (e.type == DestroyNotify && !e.xany.send_event)
             destroyed.insert(e.xdestroywindow.window);
     }
+    for (Window w : destroyed) {
+        if (goneWindows.size() >= kGoneWindows)
+            goneWindows.erase(goneWindows.begin());
+        goneWindows.push_back(w);
+    }
     for (XEvent& e : events)
         if (e.type == DestroyNotify || destroyed.empty() || !destroyed.contains(e.xany.window))
             vrel::gui::SControl::eventProc(&e);
+    ReportErrors();
     return static_cast<int>(events.size());
 }

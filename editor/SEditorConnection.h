@@ -24,8 +24,9 @@ public:
     static std::recursive_mutex& Lock();
 
     // Keeps the protocol errors of the connection away from the process-wide
-    // X error handler, which belongs to the host: they are counted and
-    // printed here instead. Installed once, on the first call.
+    // X error handler, which belongs to the host: they are counted, and
+    // printed by the next Pump, unless they only name a window that the
+    // server destroyed behind our back. Installed once, on the first call.
     static void KeepErrorsOwn(Display* display);
     static unsigned long ErrorCount();
 

@@ -6,10 +6,13 @@
 #include "editor/SStaticData.h"
 #include "plugin/Identity.h"
 #include "plugin/Param.h"
+#include "plugin/PlayMode.h"
 #include "plugin/VSTPlugin.h"
 #include "vrel/gui/context/SDrawBitmap.h"
 #include "vrel/gui/context/SDrawMemoryDevice.h"
 #include "vrel/gui/context/SDrawing.h"
+#include "vrel/gui/SEvent.h"
+#include "vrel/gui/SInput.h"
 #include "vrel/gui/SToolTip.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/images/text_logo.h"
@@ -35,9 +38,9 @@ vrel::gui::context::SDrawFont* SharedFont(int size)
 }
 
 // Event types the panel hears.
-constexpr int kClick = 3;
-constexpr int kValueChange = 5;
-constexpr int kTimerTick = 9;
+constexpr int kClick = vrel::gui::eventClick;
+constexpr int kValueChange = vrel::gui::eventValueChange;
+constexpr int kTimerTick = vrel::gui::eventTimerTick;
 
 // 1/127 and 1/16 as the products the host sees.
 constexpr float kNumberStep = 0.007874016f;
@@ -158,8 +161,8 @@ void SPluginPanel::LoadControls()
            "BW | BW-FW:\nLast Step");
 
     playModeDial = MakeDial("(PWLK) Control: Play Mode", 20, 20, 50, 20, 0x30,
-                            colourControlBackground, colourControlBackground, colourPanel, 8, 4,
-                            true, colourPlayModeLabel, colourPanel, colourControlBackground);
+                            colourControlBackground, colourControlBackground, colourPanel, 8,
+                            static_cast<int>(PlayMode::Random), true, colourPlayModeLabel, colourPanel, colourControlBackground);
     playModeDial->valueTexts2 = Texts({"FW", "BW", "FW - BW", "BW - FW", "Random"});
     playModeDial->useTextTable2 = true;
     playModeDial->useTextTable = false;
@@ -227,7 +230,7 @@ void SPluginPanel::LoadControls()
         text.Clear();
         text.Append(48, "(PWLK) Button: Step Value(%i)", n);
         Dial* value = MakeDial(text.c_str(), x, 97, 20, 15, 0x20, colourControlBackground,
-                               colourControlBackground, colourControlBackground, 7, 128, true,
+                               colourControlBackground, colourControlBackground, 7, Param::StepScale, true,
                                colourStepValueLabel, colourControlBackground,
                                colourControlBackground);
         value->valueTexts2 = stepValueTexts;
@@ -271,7 +274,7 @@ void SPluginPanel::LoadControls()
 
     triggerNumberDial = MakeDial("(PWLK) Control: Trigger Number", 127, 127, 28, 18, 0x30,
                                  colourControlBackground, colourControlBackground,
-                                 colourControlBackground, 10, 127, false, colourText,
+                                 colourControlBackground, 10, Param::NumberScale, false, colourText,
                                  colourControlBackground, colourText);
     Finish(triggerNumberDial, kValueChange, "Option:\nSet Trigger\n(Note or CC Number)");
     triggerFormatDial = MakeDial("(PWLK) Control: Trigger Format", 90, 127, 32, 18, 0x30,
@@ -290,7 +293,7 @@ void SPluginPanel::LoadControls()
            "\nCC | MIDI Control Change Event");
     outputNumberDial = MakeDial("(PWLK) Control: Output Number", 323, 127, 28, 18, 0x30,
                                 colourControlBackground, colourControlBackground,
-                                colourControlBackground, 10, 127, false, colourText,
+                                colourControlBackground, 10, Param::NumberScale, false, colourText,
                                 colourControlBackground, colourText);
     Finish(outputNumberDial, kValueChange, "Option:\nSelect Output Number");
     outputFormatDial = MakeDial("(PWLK) Control: Output Format", 285, 127, 32, 18, 0x30,
@@ -397,8 +400,9 @@ void SPluginPanel::Draw(const Rectangle&)
 void SPluginPanel::MouseStateChanged(bool* state, int code)
 {
     SControl::MouseStateChanged(state, code);
-    const bool press = code == 3 || code == 4 || code == 5;
-    const bool doublePress = code == 7 || code == 8 || code == 9;
+    using namespace vrel::gui::context;
+    const bool press = code == msButton1 || code == msButton3 || code == msButton2;
+    const bool doublePress = code == msDouble1 || code == msDouble3 || code == msDouble2;
     if (!press && !doublePress)
         return;
     Display* d = vrel::gui::CurrentDisplay();

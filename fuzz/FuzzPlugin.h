@@ -100,6 +100,7 @@ inline void checkFresh(VSTPlugin& p)
                 p.direction == r.direction.load() && p.enabledSteps.Count() == r.enabledSteps.Count() &&
                 p.CurrentIndex() == r.CurrentIndex() && p.inputQueue.Count() == 0 &&
                 p.outputQueue.Count() == 0 && p.releaseQueue.Count() == 0 && p.manualQueue.Count() == 0 &&
+                p.deferredQueue.Count() == 0 &&
                 !p.IsSuspended();
     for (const auto& slot : p.noteTable) same = same && slot.channel == -1 && slot.note == -1;
     if (!same) {
@@ -128,7 +129,7 @@ inline void restart(VSTPlugin& p)
     for (auto& slot : p.noteTable) slot = {-1, -1, -1, 0.0f};
     p.noteCount = 0;
     VstMidiEvent e;
-    for (EventQueue* q : {&p.inputQueue, &p.outputQueue, &p.releaseQueue, &p.manualQueue})
+    for (EventQueue* q : {&p.inputQueue, &p.outputQueue, &p.releaseQueue, &p.manualQueue, &p.deferredQueue})
         while (q->Pop(e)) {
         }
     p.direction = StepDirection::Forward;

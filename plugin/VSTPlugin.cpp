@@ -297,6 +297,8 @@ void VSTPlugin::midiInProcess()
 {
     ++blockSerial;
     VstMidiEvent e;
+    // The output queue is empty here: the last block handed all of it over.
+    while (deferredQueue.Pop(e)) outputQueue.Push(e);
     while (inputQueue.Pop(e)) handleInput(e);
     while (manualQueue.Pop(e)) outputQueue.Push(e);
     // Note-offs of the release wait in their queue for a block with room
@@ -416,8 +418,12 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
     // Tracked only when it really leaves, so that no note-off follows a
     // note-on the host never saw.
     if (!outputQueue.Push(e)) return;
+    // A release in this block must follow the latest of its note-ons here.
+    std::int32_t passedDelta = e.deltaFrames;
+    if (target->channel != -1 && target->passedBlock == blockSerial && target->passedDelta > passedDelta)
+        passedDelta = target->passedDelta;
     if (target->channel == -1) ++noteCount;
-    *target = {channel, note, velocity, length, blockSerial, e.deltaFrames};
+    *target = {channel, note, velocity, length, blockSerial, passedDelta};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
@@ -431,13 +437,12 @@ void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
         // and leave the note sounding.
         if (slot.passedBlock == blockSerial && off.deltaFrames < slot.passedDelta)
             off.deltaFrames = slot.passedDelta;
-        // The host sends its note-off once: one that finds no room waits in
-        // the release queue and leaves at the start of a block with room.
-        // Only when that queue is full too does the slot stay, so that a
-        // later release or flush still ends the note.
+        // The host sends its note-off once: one that finds no room leaves
+        // first in the next block. Only when that queue is full too does the
+        // slot stay, so that a later release or flush still ends the note.
         if (!outputQueue.Push(off)) {
             off.deltaFrames = 0;
-            if (!releaseQueue.Push(off)) continue;
+            if (!deferredQueue.Push(off)) continue;
         }
         slot = {-1, -1, -1, 0.0f};
         --noteCount;

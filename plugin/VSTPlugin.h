@@ -96,6 +96,9 @@ public:
     EventQueue outputQueue;
     EventQueue releaseQueue;
     EventQueue manualQueue;
+    // Host note-offs that found the output queue full; they lead the next
+    // block, before its own events (audio thread only).
+    EventQueue deferredQueue;
     // The manual trigger can be fired by the editor and by host automation at
     // once; manualQueue takes one producer at a time.
     vrel::threading::SMutexID manualLock;

@@ -350,3 +350,35 @@ TEST_P(EditorControls, TheTitleGesture)
     Click(host, 80, 40);
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(80, 40) == artwork; })) << "title back";
 }
+
+// Closes (and opens again) while the idle pass is busy refreshing what
+// another thread keeps changing.
+TEST(EditorThreads, ClosingWhileTheIdlePassRefreshes)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    std::atomic<bool> stop{false};
+    std::thread engine([&] {
+        for (unsigned i = 0; !stop.load(); ++i) {
+            plugin.SetParameter(effect, 30 + static_cast<int>(i % 16),
+                                static_cast<float>(i % 129) / 128.0f);
+            if (i % 7 == 0)
+                plugin.Dispatch(effect, effSetProgram, 0, static_cast<intptr>(i % 4));
+        }
+    });
+    XEditorHost host(EmbedStyle::NewConnection);
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        ASSERT_EQ(host.Open(effect), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(cycle % 3 * 15));
+        host.Pump();
+        ASSERT_EQ(host.Close(effect), 1);
+        ASSERT_EQ(host.childrenAfterClose, 0);
+    }
+    stop.store(true);
+    engine.join();
+    plugin.Close(effect);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}

@@ -87,10 +87,17 @@ bool Painted(XEditorHost& host)
     return true;
 }
 
-// Waits for the panel, then reports every spot that is wrong.
+// Waits for the whole table, then reports every spot and text that is wrong.
 void ExpectPainted(XEditorHost& host)
 {
-    WaitFor(host, [&] { return Painted(host); });
+    WaitFor(host, [&] {
+        if (!Painted(host))
+            return false;
+        for (const TextBox& t : kTexts)
+            if (!BoxShows(host, t))
+                return false;
+        return true;
+    });
     for (const Spot& s : kBackground)
         EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
     for (const TextBox& t : kTexts)

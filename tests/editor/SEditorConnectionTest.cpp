@@ -31,6 +31,10 @@ TEST(SEditorConnection, ErrorsOfItsConnectionNeverReachTheProcessHandler)
         pwtest::StderrCapture errors;
         XMapWindow(own, 0x1fffff0);
         XSync(own, False);
+        {
+            std::lock_guard lock(SEditorConnection::Lock());
+            SEditorConnection::Pump(own);
+        }
         EXPECT_EQ(hostErrors, 0);
         EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
         EXPECT_NE(errors.Text().find("XError Message: BadWindow"), std::string::npos)
@@ -42,6 +46,34 @@ TEST(SEditorConnection, ErrorsOfItsConnectionNeverReachTheProcessHandler)
     EXPECT_EQ(hostErrors, 1);
     EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
     XSetErrorHandler(before);
+    XCloseDisplay(host);
+    XCloseDisplay(own);
+}
+
+// A request that reached one of our windows after the server destroyed it
+// (with the host's window) is no fault worth reporting.
+TEST(SEditorConnection, ErrorsOnWindowsTheServerDestroyedAreNotReported)
+{
+    Display* own = XOpenDisplay(nullptr);
+    Display* host = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(host, nullptr);
+    SEditorConnection::KeepErrorsOwn(own);
+    const Window w = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
+    XSelectInput(own, w, StructureNotifyMask);
+    XSync(own, False);
+    XDestroyWindow(host, w);
+    XSync(host, False);
+    const unsigned long counted = SEditorConnection::ErrorCount();
+    pwtest::StderrCapture errors;
+    XMapWindow(own, w);
+    XSync(own, False);
+    {
+        std::lock_guard lock(SEditorConnection::Lock());
+        SEditorConnection::Pump(own);
+    }
+    EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
     XCloseDisplay(host);
     XCloseDisplay(own);
 }

@@ -7,6 +7,7 @@
 
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
 #include "vrel/gui/XConnection.h"
 
 namespace {
@@ -39,15 +40,26 @@ struct HostWindow {
     Window window = 0;
 };
 
+// Stands in for the plug-in's own connection, which a loaded plug-in opens at load time.
+struct OwnConnection {
+    OwnConnection() : display(XOpenDisplay(nullptr)) { vrel::gui::dps.store(display); }
+    ~OwnConnection()
+    {
+        vrel::gui::dps.store(nullptr);
+        if (display) XCloseDisplay(display);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    Display* display;
+};
+
 } // namespace
 
 TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
 {
-    // The load-time connection of this process stands in for the plug-in's own.
-    Display* own = XOpenDisplay(nullptr);
-    ASSERT_NE(own, nullptr);
-    // Start-up may have opened one already; this test takes its place and closes it.
-    Display* loaded = vrel::gui::dps.exchange(own);
+    OwnConnection own;
+    ASSERT_NE(own.display, nullptr);
     HostWindow host;
     ASSERT_NE(host.display, nullptr);
     pwtest::TestHost testHost;
@@ -61,8 +73,26 @@ TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
     EXPECT_EQ(vrel::gui::dp.load(), nullptr) << "requests stay on the plug-in's own connection";
     EXPECT_EQ(testHost.Dispatch(a, effEditClose), 1);
     testHost.Close(a);
-    vrel::gui::dps.store(nullptr);
-    XCloseDisplay(own);
-    if (loaded)
-        XCloseDisplay(loaded);
+}
+
+TEST(EditorRequests, TheAdapterSeesTheEditorOpenFromOpenToClose)
+{
+    OwnConnection own;
+    ASSERT_NE(own.display, nullptr);
+    pwtest::TestHost testHost;
+    AEffect* a = testHost.Instantiate(NewPlugin);
+    ASSERT_NE(a, nullptr);
+    auto* plugin = static_cast<SPlugin*>(AudioEffect::FromEffect(a));
+    pwtest::XEditorHost window(pwtest::EmbedStyle::Reparent);
+
+    EXPECT_FALSE(plugin->EditorOpen()) << "before any open";
+    EXPECT_EQ(testHost.Dispatch(a, effEditOpen, 0, 0, nullptr), 0);
+    EXPECT_FALSE(plugin->EditorOpen()) << "after an open without a window";
+    ASSERT_EQ(window.Open(a), 1);
+    EXPECT_TRUE(plugin->EditorOpen()) << "after the open";
+    EXPECT_EQ(window.Close(a), 1);
+    EXPECT_FALSE(plugin->EditorOpen()) << "after the close";
+    ASSERT_EQ(window.Open(a), 1);
+    EXPECT_TRUE(plugin->EditorOpen()) << "after a second open";
+    testHost.Close(a);
 }

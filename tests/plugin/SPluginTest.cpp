@@ -120,7 +120,7 @@ TEST(Adapter, StartsSuspendedWithTheClassicDefaults)
     ASSERT_NE(e, nullptr);
     SPlugin* plugin = PluginOf(e);
     EXPECT_TRUE(plugin->suspended);
-    EXPECT_TRUE(plugin->editorClosed);
+    EXPECT_FALSE(plugin->EditorOpen());
     EXPECT_EQ(plugin->getSampleRate(), 44100.0f);
     EXPECT_EQ(plugin->getBlockSize(), 1024);
     EXPECT_NE(plugin->globals, nullptr);

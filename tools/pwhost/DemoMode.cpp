@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin/Param.h"
+#include "plugin/PlayMode.h"
 #include "tools/pwhost/Modes.h"
 
 namespace pwhost {
@@ -17,6 +19,7 @@ constexpr int kTriggers = 12;
 constexpr int kTriggerNote = 36;
 constexpr int kTriggerChannel = 10; // 1-based
 constexpr int kOutputNumber = 74;
+constexpr float kPlayMode = static_cast<float>(PlayMode::ForwardBackward) / Param::PlayModeScale;
 
 // Step values as stored (1..128 send 0..127, 0 disables the step).
 constexpr int kSteps[] = {33, 65, 0, 97, 128};
@@ -59,17 +62,17 @@ VstMidiEvent Note(int status, int note, int velocity, int delta)
 void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
 {
     // The program, set as a host automates it.
-    for (int k = 0; k < 16; ++k) {
+    for (int k = 0; k < Param::StepCount; ++k) {
         int v = k < static_cast<int>(std::size(kSteps)) ? kSteps[k] : 0;
-        host.SetParameter(effect, 30 + k, static_cast<float>(v) / 128.0f);
+        host.SetParameter(effect, Param::StepIndex(k), static_cast<float>(v) / Param::StepScale);
     }
-    host.SetParameter(effect, 6, 0.2f);                                // FW - BW
-    host.SetParameter(effect, 7, 0.0f);                                // Note-On triggers
-    host.SetParameter(effect, 8, static_cast<float>(kTriggerNote) / 127.0f);
-    host.SetParameter(effect, 9, 0.0f);                                // Control Change output
-    host.SetParameter(effect, 10, static_cast<float>(kOutputNumber) / 127.0f);
-    host.SetParameter(effect, 12, 1.0f);                               // on channel 1
-    for (float v : {0.0f, 1.0f, 0.0f}) host.SetParameter(effect, 2, v); // reset to the first step
+    host.SetParameter(effect, Param::PlayMode, kPlayMode);
+    host.SetParameter(effect, Param::TriggerFormat, 0.0f);             // Note-On triggers
+    host.SetParameter(effect, Param::TriggerNumber, static_cast<float>(kTriggerNote) / Param::NumberScale);
+    host.SetParameter(effect, Param::OutputFormat, 0.0f);              // Control Change output
+    host.SetParameter(effect, Param::OutputNumber, static_cast<float>(kOutputNumber) / Param::NumberScale);
+    host.SetParameter(effect, Param::ChannelIndex(0), 1.0f);           // on channel 1
+    for (float v : {0.0f, 1.0f, 0.0f}) host.SetParameter(effect, Param::Reset, v); // reset to the first step
 }
 
 int RunDemo(pwtest::TestHost& host, AEffect* effect)
@@ -87,7 +90,7 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
             std::printf(" %zu=off", k + 1);
     }
     std::printf(", play mode %s, output controller %d on channel 1\n",
-                host.Text(effect, effGetParamDisplay, 6).c_str(), kOutputNumber);
+                host.Text(effect, effGetParamDisplay, Param::PlayMode).c_str(), kOutputNumber);
     std::printf("\n");
     std::printf("    time      frame  event\n");
 

@@ -5,6 +5,7 @@
 //   convert testcard.xpm testcard.png
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include <X11/Xlib.h>
 #include <X11/xpm.h>
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     SDrawFont* big = statdata.FindFont(14, true, false);
 
     // Panel background and the lower band, as the panel paints them.
-    d.SetColours(C(24), C(23), C(26), C(0), C(12), C(0), C(12));
+    d.SetColours(C(colourPanel), C(colourMuted), C(colourLowerBand), C(colourText), C(colourStepLit),
+                 C(colourText), C(colourStepLit));
     d.DrawBackground(Rect{0, 0, Width, Height}, false);
     d.DrawBackground(Rect{0, CellTop + 3 * RowHeight, Width, Height}, true);
 
@@ -130,74 +132,77 @@ int main(int argc, char** argv)
              // Double buffer: paint off-screen, then one copy.
              SDrawDevice* window = d.GetDevice();
              d.SetDevice(&bufferDevice);
-             d.SetPen(statdata.FindPen(C(26)));
-             d.SetBrush(statdata.FindBrush(C(26)));
+             d.SetPen(statdata.FindPen(C(colourLowerBand)));
+             d.SetBrush(statdata.FindBrush(C(colourLowerBand)));
              d.FillRect(0, 0, 48, 44);
-             d.SetBrush(statdata.FindBrush(C(2)));
+             d.SetBrush(statdata.FindBrush(C(colourThruLit)));
              d.FillEllipse(4, 4, 44, 40);
-             d.SetBrush(statdata.FindBrush(C(20)));
+             d.SetBrush(statdata.FindBrush(C(colourControlBackground)));
              d.FillEllipse(16, 14, 32, 30);
              d.SetDevice(window);
              d.DrawMemory(&bufferDevice, Point{x, y}, Rect{0, 0, 48, 44});
          }},
         {"DrawText", [&](int x, int y) {
              d.SetFont(text);
-             d.SetTextColour(C(0), false);
+             d.SetTextColour(C(colourText), false);
              d.DrawText("Step", x + 2, y + 4);
              d.SetFont(big);
              d.DrawText("16", x + 2, y + 18);
          }},
         {"DrawLabel", [&](int x, int y) {
              d.SetFont(caption);
-             d.SetTextColour(C(0), false);
+             d.SetTextColour(C(colourText), false);
              Rect r{x, y, x + 48, y + 44};
              d.DrawRect(r);
-             const int aligns[9] = {3, 2, 6, 1, 0, 4, 9, 8, 12};
+             const int aligns[9] = {alignLeft | alignTop, alignTop, alignRight | alignTop, alignLeft, 0, alignRight,
+                                     alignLeft | alignBottom, alignBottom, alignRight | alignBottom};
              const char* marks[9] = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
              for (int i = 0; i < 9; ++i) d.DrawLabel(marks[i], Rect{x + 2, y + 1, x + 46, y + 43}, aligns[i], Point{});
          }},
         {"DrawLabelRect", [&](int x, int y) {
              d.SetFont(text);
-             d.SetTextColour(C(0), false);
-             d.DrawLabelRect("On", Rect{x + 4, y + 10, x + 44, y + 34}, C(10), Point{});
+             d.SetTextColour(C(colourText), false);
+             d.DrawLabelRect("On", Rect{x + 4, y + 10, x + 44, y + 34}, C(colourAccent), Point{});
          }},
         {"RotatedText", [&](int x, int y) {
              d.SetFont(text);
-             d.SetTextColour(C(1), false);
+             d.SetTextColour(C(colourStepFrame), false);
              d.DrawRotatedText("Pulse", Rect{x, y, x + 48, y + 44}, 45, 0, Point{});
          }},
         {"VerticalLabel", [&](int x, int y) {
              d.SetFont(text);
-             d.SetTextColour(C(12), false);
+             d.SetTextColour(C(colourStepLit), false);
              d.DrawVerticalLabel("Walk", Rect{x, y, x + 48, y + 44}, 0, 0, Point{}, true, false, nullptr);
          }},
         {"PixelNumber", [&](int x, int y) {
              for (int i = 0; i < 10; ++i) d.DrawPixelNumber(x + (i % 5) * 9, y + 6 + (i / 5) * 14, i);
          }},
         {"Background", [&](int x, int y) {
-             d.SetBackground(C(5), false);
+             d.SetBackground(C(colourPresetBand), false);
              d.DrawBackground(Rect{x + 2, y + 2, x + 46, y + 42}, false);
-             d.SetBackground(C(24), false);
+             d.SetBackground(C(colourPanel), false);
          }},
         {"Pen + Brush", [&](int x, int y) {
-             d.SetBrush(statdata.FindBrush(C(8)));
+             d.SetBrush(statdata.FindBrush(C(colourResetLit)));
              d.FillRoundedRect(x + 2, y + 2, x + 46, y + 42, 8, 8);
-             d.SetPen(statdata.FindPen(C(17)));
+             d.SetPen(statdata.FindPen(C(colourSpareYellowGreen)));
              d.DrawRoundedRect(x + 2, y + 2, x + 46, y + 42, 8, 8);
          }},
     };
 
-    const int colours[] = {0, 1, 2, 12, 4, 7, 8, 10, 18, 23, 13, 16};
+    const ColourIndex colours[] = {colourText, colourStepFrame, colourThruLit, colourStepLit,
+                                   colourSignal, colourStepValueLabel, colourResetLit, colourAccent,
+                                   colourPlayModeLabel, colourMuted, colourSpareGreen, colourSpareLime};
     int i = 0;
     for (const Op& op : ops) {
         int col = i % 8, row = i / 8;
         int x = 4 + col * (Cell + 1) + 5, y = CellTop + row * RowHeight;
-        int colour = C(colours[i % 12]);
+        int colour = C(colours[static_cast<std::size_t>(i) % std::size(colours)]);
         d.SetPen(statdata.FindPen(colour));
         d.SetBrush(statdata.FindBrush(colour));
         op.draw(x, y);
         d.SetFont(caption);
-        d.SetTextColour(C(23), false);
+        d.SetTextColour(C(colourMuted), false);
         d.DrawLabel(op.name, Rect{x - 5, y + 46, x + Cell - 5, y + 60}, 0, Point{});
         ++i;
     }
@@ -209,12 +214,12 @@ int main(int argc, char** argv)
         int x = 15 + col * 30, y = swatchTop + row * 56;
         d.SetBrush(statdata.FindBrush(C(k)));
         d.FillRect(x, y, x + 26, y + 26);
-        d.SetPen(statdata.FindPen(C(19)));
+        d.SetPen(statdata.FindPen(C(colourLabelDimmed)));
         d.DrawRect(x - 1, y - 1, x + 27, y + 27);
         char label[16];
         std::snprintf(label, sizeof label, "C%d", k);
         d.SetFont(caption);
-        d.SetTextColour(C(0), false);
+        d.SetTextColour(C(colourText), false);
         d.DrawLabel(label, Rect{x - 2, y + 28, x + 28, y + 42}, 0, Point{});
     }
 

@@ -37,7 +37,7 @@ public:
         else
             return;
         std::printf("pad %u: code %d\n", id, code);
-        SetBackground(statdata.Colour(doubled ? 4 : lit ? 2 : 23), false);
+        SetBackground(statdata.Colour(doubled ? colourSignal : lit ? colourThruLit : colourMuted), false);
         Refresh();
     }
 
@@ -135,12 +135,12 @@ int main(int argc, char** argv)
     SGlobals globals;
     auto* panel = new SWindow(&globals, nullptr, globals.TakeTopLevelId(), "demo panel", 0x80001,
                               0, 0, 450, 192, 0, false);
-    panel->SetBackground(statdata.Colour(19), false);
+    panel->SetBackground(statdata.Colour(colourLabelDimmed), false);
     Pad* pads[8];
     for (int i = 0; i < 8; ++i) {
         pads[i] = new Pad(&globals, panel, globals.NextId(), "pad", 0x40000, 30 + (i % 4) * 100,
                           30 + (i / 4) * 70, 80, 55, 0, false);
-        pads[i]->SetBackground(statdata.Colour(23), false);
+        pads[i]->SetBackground(statdata.Colour(colourMuted), false);
         pads[i]->Show();
         panel->Add(pads[i]);
     }

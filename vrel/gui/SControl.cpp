@@ -222,7 +222,11 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         if (!(style & styleNoFixedSize))
             SetFixedSize(d, window, width, height);
     }
-    if (!decorated)
+    // A child inside another control's window is never a top-level window,
+    // and window managers read hints of top-level windows only; asking for
+    // the hint atoms is a round trip per window.
+    const bool insideControl = !mainKind && !popupKind && parent && parent->window;
+    if (!decorated && !insideControl)
         RequestNoDecorations(d, window);
 
     // Written as hosts and older tools expect; the dispatcher itself trusts

@@ -16,8 +16,8 @@ SControllable<int, false>::SControllable(SGlobals* g, SControl* p, unsigned i, c
                                          int hostWindow, bool flag)
     : SLabel<false>(g, p, i, n, s, x, y, width, height, hostWindow, flag),
       valueColour(SCOL(0, 255, 255)),
-      controlColours{statdata.Colour(4), statdata.Colour(4), statdata.Colour(0),
-                     statdata.Colour(10)}
+      controlColours{statdata.Colour(colourSignal), statdata.Colour(colourSignal),
+                     statdata.Colour(colourText), statdata.Colour(colourAccent)}
 {
 }
 

@@ -60,6 +60,14 @@ TEST_F(Handover, DeltasAreClampedIntoTheBlockAndHandedOverInAscendingOrder)
              Block();
          },
          {NoteOn(2, 70, 90, 40), NoteOff(2, 70, 10)}, 64, {NoteOn(2, 70, 90, 40), NoteOff(2, 70, 40)}},
+        {"nor the latest of several note-ons of its note",
+         [this] {
+             Set(Param::InputThru, 1.0f);
+             Block();
+             Block();
+         },
+         {NoteOn(2, 70, 90, 40), NoteOn(2, 70, 80, 10), NoteOff(2, 70, 20)}, 64,
+         {NoteOn(2, 70, 80, 10), NoteOn(2, 70, 90, 40), NoteOff(2, 70, 40)}},
     };
     for (const auto& c : cases) {
         Reopen();

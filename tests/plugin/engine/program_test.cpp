@@ -5,7 +5,6 @@
 
 #include "tests/plugin/engine/EngineHost.h"
 #include "plugin/PluginMain.h"
-#include "editor/SPluginEditor.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/StderrCapture.h"
 #include "vrel/system/SSystemData.h"
@@ -479,87 +478,4 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
     EXPECT_EQ(pasted, expected);
     EXPECT_EQ(Get(Param::Reset), 1.0f) << "the reset action stays on after a paste";
     EXPECT_EQ(host.Text(fx, effGetProgramName), "008 - empty preset");
-}
-
-namespace {
-
-// The editor's marks as the engine posts them, with the editor taken as open
-// through the adapter's operation that the editor's open and close call.
-class EditorPosts : public PanelOperations {
-protected:
-    void SetUp() override
-    {
-        PanelOperations::SetUp();
-        ASSERT_NE(Plugin().editor, nullptr);
-        Plugin().SetEditorClosed(false);
-        Drain();
-    }
-    void TearDown() override
-    {
-        Plugin().SetEditorClosed(true);
-        PanelOperations::TearDown();
-    }
-    // The indices marked since the last call, ascending.
-    std::vector<int> Drain()
-    {
-        std::vector<int> marked;
-        SPluginEditor& e = *Plugin().editor;
-        e.TakeIndexedPending();
-        for (int i = 0; i < SPluginEditor::kPendingCount; ++i)
-            if (e.TakePendingIndex(i)) marked.push_back(i);
-        return marked;
-    }
-};
-
-} // namespace
-
-TEST_F(EditorPosts, ParameterChangesMarkTheirIndexOnlyWhenSomethingChanged)
-{
-    struct PostCase {
-        const char* label;
-        int index;
-        float value;
-        std::vector<int> marked;
-    };
-    const PostCase cases[] = {
-        {"thru on", Param::MidiThru, 1.0f, {Param::MidiThru}},
-        {"thru on again", Param::MidiThru, 1.0f, {}},
-        {"out of range", Param::Step0, 1.5f, {}},
-        {"not a parameter", 29, 1.0f, {}},
-        {"As Input while already on", Param::ChannelSame, 0.0f, {Param::ChannelSame}},
-        {"As Input on while on", Param::ChannelSame, 1.0f, {}},
-        {"a channel", Param::Channel1 + 3, 1.0f, {Param::Channel1 + 3}},
-        {"the same channel", Param::Channel1 + 3, 1.0f, {}},
-        {"play mode, stored without comparing", Param::PlayMode, 0.0f, {Param::PlayMode}},
-        {"a step", Param::Step0 + 2, 0.5f, {Param::Step0 + 2}},
-        {"reset marks the step pointer", Param::Reset, 1.0f, {Param::NextStep}},
-        {"reset off", Param::Reset, 0.0f, {Param::Reset}},
-        {"disabling the next step moves it", Param::Step0 + 2, 0.0f, {Param::NextStep, Param::Step0 + 2}},
-    };
-    for (const auto& c : cases) {
-        Set(c.index, c.value);
-        EXPECT_EQ(Drain(), c.marked) << c.label;
-    }
-}
-
-TEST_F(EditorPosts, ProgramOperationsAskForAFullRefresh)
-{
-    SPluginEditor& e = *Plugin().editor;
-    e.TakeFullRefresh();
-    SelectProgram(4);
-    EXPECT_TRUE(e.TakeFullRefresh());
-    EXPECT_EQ(Drain(), (std::vector<int>{Param::Reset, Param::NextStep})) << "the reset on switch";
-    char name[] = "x";
-    host.Dispatch(fx, effSetProgramName, 0, 0, name);
-    EXPECT_TRUE(e.TakeFullRefresh());
-    Plugin().copySelProgram();
-    Plugin().pasteSelProgram();
-    EXPECT_TRUE(e.TakeFullRefresh());
-    Drain();
-
-    Plugin().SetEditorClosed(true);
-    SelectProgram(5);
-    Set(Param::MidiThru, 1.0f);
-    EXPECT_FALSE(e.TakeFullRefresh()) << "a closed editor is not told";
-    EXPECT_EQ(Drain(), std::vector<int>{});
 }

@@ -221,9 +221,11 @@ TEST_F(Thru, NoteOffThatFindsTheBlockFullLeavesInTheNextBlock)
     EXPECT_EQ(got.size(), 256u);
     EXPECT_EQ(std::count(got.begin(), got.end(), NoteOff(1, 60)), 0);
     // The host has no second note-off to send: the first one waits and leaves
-    // at the start of the next block, and the note is no longer tracked.
-    EXPECT_EQ(Block(), MidiList{NoteOff(1, 60)});
-    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{});
+    // at the start of the next block, ahead of that block's own events, so a
+    // new note of the same key there is not ended by it.
+    EXPECT_EQ(Block({NoteOn(1, 60, 80)}), (MidiList{NoteOff(1, 60), NoteOn(1, 60, 80)}));
+    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
+    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{}) << "the note is tracked no longer";
 }
 
 TEST_F(Thru, ChangingTheTriggerFormatStrandsNoPassedNote)

@@ -2,6 +2,7 @@
 
 #include <X11/xpm.h>
 
+#include "vrel/gui/SCOL.h"
 #include "vrel/gui/XConnection.h"
 
 namespace vrel::gui::context {
@@ -10,6 +11,24 @@ namespace {
 // How far (in 16-bit colour units) an allocated colour may be from the
 // image's when the colour map is full.
 constexpr unsigned xpmCloseness = 40000;
+
+// The image's colours come from SCOL, which keeps the pixels of the
+// plug-in's own connection: a second panel's title costs no round trip per
+// colour. "#RRGGBB" names are parsed without the server.
+int AllocateColour(Display* display, Colormap colormap, char* name, XColor* colour, void*)
+{
+    if (name && !XParseColor(display, colormap, name, colour))
+        return 0;
+    colour->pixel = static_cast<unsigned long>(static_cast<unsigned>(
+        vrel::gui::SCOL(colour->red >> 8, colour->green >> 8, colour->blue >> 8)));
+    return 1;
+}
+
+// The pixels are shared through SCOL; nobody frees them one by one.
+int KeepColours(Display*, Colormap, Pixel*, int, void*)
+{
+    return 0;
+}
 } // namespace
 
 SDrawBitmap::~SDrawBitmap()
@@ -38,8 +57,10 @@ void SDrawBitmap::Create(void* xpm, int w, int h, bool f)
     }
 
     XpmAttributes attributes{};
-    attributes.valuemask = XpmCloseness | XpmReturnInfos;
+    attributes.valuemask = XpmCloseness | XpmReturnInfos | XpmAllocColor | XpmFreeColors;
     attributes.closeness = xpmCloseness;
+    attributes.alloc_color = &AllocateColour;
+    attributes.free_colors = &KeepColours;
     // No shape-mask return: transparency is not used, and a mask pixmap
     // nobody keeps would never be freed.
     int result = XpmCreatePixmapFromData(display, root, static_cast<char**>(xpm), &pixmap, nullptr,

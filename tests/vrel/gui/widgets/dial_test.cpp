@@ -256,6 +256,9 @@ TEST_F(DialTest, WithoutABufferNothingIsPainted)
     d->Refresh();
     host.Pump();
     EXPECT_EQ(PixelAt(d->window, 5, 5), Px(k.handle));
+    // Painted off-screen first: the buffer holds the same picture.
+    EXPECT_EQ(PixelAt(d->bufferBitmap->pixmap, 5, 5), Px(k.handle));
+    EXPECT_EQ(PixelAt(d->bufferBitmap->pixmap, 0, 0), Px(k.outline));
 }
 
 TEST_F(DialTest, AChangeToTheSameValueRequestsNothing)
