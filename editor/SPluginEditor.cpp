@@ -13,6 +13,7 @@
 #include "plugin/VSTPlugin.h"
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/gui/SCursor.h"
 #include "vrel/threading/Relaxed.h"
 
 using vrel::threading::relaxedExchange;
@@ -160,6 +161,13 @@ bool SPluginEditor::open(void* ptr)
         panel->Reparent(static_cast<int>(host));
         panel->SetSize(kWidth, kHeight);
         panel->Show();
+        // The arrow over the panel lives on the host's window while open.
+        if (!cursor) {
+            cursor = new vrel::gui::SCursor;
+            cursor->CreateDefault();
+        }
+        cursor->window = host;
+        globals->defaultCursor = cursor;
         // Hosts that read their window's first child right after this call
         // find the panel there with its properties: the requests went out on
         // our own connection, so wait until the server has done them.
@@ -194,6 +202,14 @@ void SPluginEditor::close()
             // No plug-in window is left in the host's window on return.
             XSync(d, False);
         }
+    }
+    globals->defaultCursor = nullptr;
+    if (cursor) {
+        // A host window that is gone took the cursor's definition with it.
+        if (panelLost)
+            cursor->window = 0;
+        delete cursor;
+        cursor = nullptr;
     }
     if (panelLost) {
         delete panel;

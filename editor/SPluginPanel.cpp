@@ -13,6 +13,7 @@
 #include "vrel/gui/context/SDrawing.h"
 #include "vrel/gui/SEvent.h"
 #include "vrel/gui/SInput.h"
+#include "vrel/gui/SToolTip.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/images/text_logo.h"
 
@@ -88,7 +89,7 @@ void SPluginPanel::Finish(SControl* control, int eventType, const char* tip)
 {
     control->AddEventListener(this, eventType);
     if (tip) {
-        control->SetTooltip(nullptr, tip, 0);
+        control->SetTooltip(tooltip, tip, 0);
         tooltipTexts.emplace_back(control, Text(tip));
     }
     control->Show();
@@ -132,6 +133,17 @@ SPluginPanel::Dial* SPluginPanel::MakeDial(const char* name, int x, int y, int w
 
 void SPluginPanel::LoadControls()
 {
+    // Rounded dark tips with a red arrow, an orange first line, a bold second.
+    tooltip = new vrel::gui::SToolTip(this, true);
+    tooltip->SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText),
+                        C(colourText), C(colourText), C(colourText));
+    tooltip->tipTextColour = C(colourText);
+    tooltip->firstLineHighlight = true;
+    tooltip->firstLineColour = C(colourThruLit);
+    tooltip->arrowColour = C(colourSignal);
+    tooltip->roundedTip = true;
+    tooltip->secondLineBold = true;
+
     SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText), C(colourText),
                C(colourText), C(colourText));
 
@@ -379,6 +391,8 @@ void SPluginPanel::Draw(const Rectangle&)
         return;
     const Rectangle r = Rect();
     drawing->DrawMemory(backDevice, 0, 0, 0, 0, r.right - r.left, r.bottom - r.top);
+    if (tooltip)
+        tooltip->DrawTiprect(drawing);
 }
 
 // ------------------------------------------------------------------- input
@@ -405,8 +419,11 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
         return;
     Point p{rx, ry};
     GetScreen2Client(p);
-    // The tool-tip switch square (1, 1) to (10, 10) needs the tool-tip
-    // window, which the panel does not have yet.
+    if (tooltip && tooltip->indicatorRect.Contains(p.x, p.y)) {
+        tooltip->ToggleTooltips();
+        // Painted by the dispatcher, serialised with every other paint.
+        RefreshRectangle(tooltip->indicatorRect);
+    }
     if (titleLabel && titleRect.Contains(p.x, p.y))
         titleLabel->Show();
 }

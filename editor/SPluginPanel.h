@@ -8,6 +8,7 @@
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SDial.h"
 #include "vrel/gui/SImageLabel.h"
+#include "vrel/gui/SToolTip.h"
 #include "vrel/gui/SWindow.h"
 
 class VSTPlugin;
@@ -70,8 +71,9 @@ public:
     std::vector<Button*> channelButtons;
     // Shared by the 16 step-value dials; owned here.
     ValueText* stepValueTexts = nullptr;
-    // Every control's tool-tip text, in creation order; shown once the panel
-    // has a tool-tip window.
+    // The tool-tip window of every control; a child, created first.
+    vrel::gui::SToolTip* tooltip = nullptr;
+    // Every control's tool-tip text, in creation order.
     std::vector<std::pair<vrel::gui::SControl*, Text>> tooltipTexts;
 
 private:

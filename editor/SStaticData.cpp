@@ -47,6 +47,7 @@ int SStaticData::Colour(int index) const
 
 SDrawPen* SStaticData::FindPen(int colour)
 {
+    std::lock_guard lock(listsMutex);
     for (SDrawPen* pen : pens.items)
         if (pen && pen->colour == colour) return pen;
     pens.items.push_back(new SDrawPen(colour, 1, false));
@@ -55,6 +56,7 @@ SDrawPen* SStaticData::FindPen(int colour)
 
 SDrawBrush* SStaticData::FindBrush(int pixel)
 {
+    std::lock_guard lock(listsMutex);
     for (SDrawBrush* brush : brushes.items)
         if (brush && brush->Pixel() == pixel) return brush;
     brushes.items.push_back(new SDrawBrush(pixel, SDrawBrush::Solid, nullptr));
@@ -63,6 +65,7 @@ SDrawBrush* SStaticData::FindBrush(int pixel)
 
 SDrawFont* SStaticData::FindFont(int size, bool bold, bool italic)
 {
+    std::lock_guard lock(listsMutex);
     for (SDrawFont* font : fonts.items)
         if (font && font->size == size && font->bold == bold && font->italic == italic) return font;
     fonts.items.push_back(new SDrawFont(size, bold, italic, false, nullptr));
@@ -71,6 +74,7 @@ SDrawFont* SStaticData::FindFont(int size, bool bold, bool italic)
 
 void SStaticData::FreeResources()
 {
+    std::lock_guard lock(listsMutex);
     fonts.Clear();
     brushes.Clear();
     pens.Clear();

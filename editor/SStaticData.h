@@ -1,6 +1,8 @@
 // Process-wide GUI data: the 29-colour table and the shared pens, brushes and fonts.
 #pragma once
 
+#include <mutex>
+
 #include "vrel/gui/context/SDrawLists.h"
 
 // Indices of the colour table, named by what the panel and the widgets take
@@ -59,6 +61,7 @@ public:
     int ColourCount() const { return colourCount; }
 
     // Find-or-add on the shared lists; the lists keep what they return.
+    // Safe from several GUI threads (the editor's and the message box's).
     vrel::gui::context::SDrawPen* FindPen(int colour);
     vrel::gui::context::SDrawBrush* FindBrush(int pixel);
     vrel::gui::context::SDrawFont* FindFont(int size, bool bold, bool italic);
@@ -72,6 +75,8 @@ public:
     vrel::gui::context::SFontListOwned fonts;
     int colourCount = 0;
     int colours[ColourCapacity] = {};
+    // Guards the three lists.
+    std::mutex listsMutex;
 };
 
 static_assert(sizeof(SStaticData::colours) == SStaticData::ColourCapacity * sizeof(int),

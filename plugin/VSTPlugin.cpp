@@ -7,7 +7,9 @@
 #include <thread>
 #include <x86intrin.h>
 
+#include "plugin/Identity.h"
 #include "plugin/Param.h"
+#include "vrel/gui/SInfo.h"
 
 namespace {
 
@@ -17,6 +19,17 @@ constexpr std::size_t TextBound = 64;
 void setText(char* text, const char* value)
 {
     if (text) std::snprintf(text, TextBound, "%s", value);
+}
+
+// A chunk saved by a newer version loaded only in part: the user is told.
+void warnNewer(const char* what)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Failed to load %s\n(Reason: Saved with newer version\nThis version = %.2f\n"
+                  "Some settings will be lost !)",
+                  what, Identity::VendorVersion / 100.0);
+    vrel::gui::SInfo(text, Identity::ProductName);
 }
 
 bool flagOf(std::uint8_t v)
@@ -612,7 +625,11 @@ int32 VSTPlugin::getChunk(void** data, bool isPreset)
 
 int32 VSTPlugin::setChunk(void* data, int32 size, bool isPreset)
 {
-    int result = isPreset ? programs.readProgram(data, size, CurrentIndex()) : programs.readBank(data, size);
+    bool newer = false;
+    int result = isPreset ? programs.readProgram(data, size, CurrentIndex(), newer)
+                          : programs.readBank(data, size, newer);
+    // Only here, on the host's dispatcher thread, never on the audio thread.
+    if (newer) warnNewer(isPreset ? "program" : "bank");
     if (result != 1) return result;
     // Preset switching is one setting that every program stores, as
     // parameter 0 writes it; a chunk must not leave the programs differing,

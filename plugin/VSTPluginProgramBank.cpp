@@ -2,24 +2,11 @@
 #include "plugin/VSTPluginProgramBank.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-#include "plugin/Identity.h"
 #include "plugin/PlayMode.h"
-#include "vrel/gui/SInfo.h"
 
 namespace {
-
-void warnNewer(const char* what)
-{
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Failed to load %s\n(Reason: Saved with newer version\nThis version = %.2f\n"
-                  "Some settings will be lost !)",
-                  what, Identity::VendorVersion / 100.0);
-    vrel::gui::SInfo(text, Identity::ProductName);
-}
 
 std::uint8_t asFlag(std::uint8_t v)
 {
@@ -103,8 +90,9 @@ void VSTPluginProgram::SetName(const char* text)
     for (; n < NameSize; ++n) relaxedStore(name[n], 0);
 }
 
-int VSTPluginProgramBank::readProgram(const void* data, std::int64_t size, int index)
+int VSTPluginProgramBank::readProgram(const void* data, std::int64_t size, int index, bool& newer)
 {
+    newer = false;
     if (!data || index < 0 || index >= ProgramCount) return 0;
     if (size != ProgramSize && size != OldProgramSize && size < ProgramSize) return 0;
 
@@ -118,12 +106,13 @@ int VSTPluginProgramBank::readProgram(const void* data, std::int64_t size, int i
     }
     record.Clamp();
     programs[index].StoreFrom(record);
-    if (size > ProgramSize) warnNewer("program");
+    newer = size > ProgramSize;
     return 1;
 }
 
-int VSTPluginProgramBank::readBank(const void* data, std::int64_t size)
+int VSTPluginProgramBank::readBank(const void* data, std::int64_t size, bool& newer)
 {
+    newer = false;
     if (!data) return 0;
     if (size != BankSize && size != OldBankSize && size < BankSize) return 0;
 
@@ -146,6 +135,6 @@ int VSTPluginProgramBank::readBank(const void* data, std::int64_t size)
         record.Clamp();
         programs[i].StoreFrom(record);
     }
-    if (size > BankSize) warnNewer("bank");
+    newer = size > BankSize;
     return 1;
 }

@@ -141,9 +141,11 @@ struct VSTPluginProgramBank {
 
     // Load a chunk by its size (188, 78, newer; 24064, 9920, newer) and answer
     // 1, or 0 for a size of no version. A newer chunk loads the part this
-    // version knows and shows a warning. Nothing is read beyond `size` bytes.
-    int readProgram(const void* data, std::int64_t size, int index);
-    int readBank(const void* data, std::int64_t size);
+    // version knows and sets `newer`, for the caller to warn about: the readers
+    // show nothing themselves, so no thread that loads programs can open a
+    // message box by accident. Nothing is read beyond `size` bytes.
+    int readProgram(const void* data, std::int64_t size, int index, bool& newer);
+    int readBank(const void* data, std::int64_t size, bool& newer);
 };
 
 static_assert(sizeof(VSTPluginProgramBank) == 24064);

@@ -15,11 +15,11 @@ $SUDO apt-get install -y -q --no-install-recommends \
     ca-certificates build-essential cmake pkg-config g++ g++-multilib \
     clang libclang-rt-14-dev \
     googletest libgtest-dev libgmock-dev libbenchmark-dev \
-    libx11-dev libxext-dev libxinerama-dev libxpm-dev libxmu-dev libxtst-dev \
+    libx11-dev libxext-dev libxinerama-dev libxpm-dev libxmu-dev libxtst-dev libxfixes-dev \
     libx11-xcb-dev libxcb1-dev \
     libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
-    libxmu-dev:i386 libxtst-dev:i386 libx11-xcb-dev:i386 libxcb1-dev:i386 \
-    xvfb xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
+    libxmu-dev:i386 libxtst-dev:i386 libx11-xcb-dev:i386 libxcb1-dev:i386 libxfixes-dev:i386 \
+    xvfb xserver-xephyr xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
     imagemagick fonts-dejavu-core python3 locales clang-format
 # A real host for the tests: Ardour 7 brings its plug-in scanner
 # (/usr/lib/ardour7/ardour-vst-scanner) and the headless ardour7-lua.

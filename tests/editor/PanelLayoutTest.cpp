@@ -60,7 +60,9 @@ struct Panel : ::testing::Test {
 
 TEST_F(Panel, ControlsInTheirOrderWithConsecutiveIdentifiers)
 {
-    ASSERT_EQ(panel->children.size(), 63u);
+    // The tool-tip window comes first, then the 63 controls.
+    ASSERT_EQ(panel->children.size(), 64u);
+    EXPECT_EQ(panel->children[0].control, panel->tooltip);
     EXPECT_EQ(panel->id, 5u);
     for (std::size_t i = 0; i < panel->children.size(); ++i)
         EXPECT_EQ(panel->children[i].control->id, i + 1) << i;
@@ -94,7 +96,7 @@ TEST_F(Panel, ControlsInTheirOrderWithConsecutiveIdentifiers)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        vrel::gui::SControl* c = panel->children[r.position].control;
+        vrel::gui::SControl* c = panel->children[r.position + 1].control;
         EXPECT_STREQ(c->name.c_str(), r.name);
         const auto rect = c->Rect();
         EXPECT_EQ(rect.left, r.x);

@@ -163,7 +163,8 @@ TEST(PluginRefusal, UsineIsRefusedWithTheHostMessage)
     ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
     StderrCapture err;
     EXPECT_EQ(host.Instantiate(), nullptr);
-    EXPECT_EQ(err.Text(), "Pulsewalk: Failed to load plugin\n(Reason: Host not supported (Usine))\n");
+    // With an X server the reason shows in the message box (MessageBoxTest).
+    EXPECT_EQ(err.Text(), "");
 }
 
 TEST(PluginRefusal, PhrazorBeforeUsineInTheProductStringLoads)

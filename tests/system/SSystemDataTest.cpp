@@ -168,7 +168,7 @@ TEST_F(SystemProbe, QualifiesNeedsTheKernelAndMmx)
         EXPECT_EQ(sd.Qualifies(false, false), c.minimum) << c.flags << " / " << c.release;
         EXPECT_EQ(sd.Qualifies(true, false), c.withSSE) << c.flags << " / " << c.release;
         EXPECT_EQ(sd.Qualifies(false, true), c.withSSE2) << c.flags << " / " << c.release;
-        EXPECT_EQ(sd.display, nullptr);
+        EXPECT_NE(sd.display, nullptr);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 #include <mutex>
-#include <utility>
+#include <string>
 
 namespace vrel::gui {
 
@@ -18,18 +18,27 @@ char* createdNames[] = {
 constexpr int createdCount = sizeof createdNames / sizeof createdNames[0];
 static_assert(createdCount == sizeof(SAtoms) / sizeof(Atom));
 
+struct Known {
+    Display* display;
+    // A closed connection's address can come back for a connection to
+    // another server, whose atoms differ.
+    std::string name;
+    SAtoms atoms;
+};
+
 std::mutex mutex;
 // Entries never move, so references handed out stay valid.
-std::deque<std::pair<Display*, SAtoms>> known;
+std::deque<Known> known;
 
 } // namespace
 
 const SAtoms& SAtoms::Get(Display* display)
 {
+    const std::string name = display ? DisplayString(display) : "";
     std::lock_guard lock(mutex);
-    for (auto& [d, atoms] : known)
-        if (d == display)
-            return atoms;
+    for (Known& k : known)
+        if (k.display == display && k.name == name)
+            return k.atoms;
     Atom all[createdCount] = {};
     if (display)
         XInternAtoms(display, createdNames, createdCount, False, all);
@@ -37,8 +46,8 @@ const SAtoms& SAtoms::Get(Display* display)
     Atom* fields = &atoms.vrelWnd;
     for (int i = 0; i < createdCount; ++i)
         fields[i] = all[i];
-    known.emplace_back(display, atoms);
-    return known.back().second;
+    known.push_back({display, name, atoms});
+    return known.back().atoms;
 }
 
 } // namespace vrel::gui

@@ -10,12 +10,16 @@
 #include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControlTarget.h"
+#include "vrel/gui/SDisplay.h"
 #include "vrel/gui/SForeignWindow.h"
 #include "vrel/gui/SEventProcStub.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
+#include "vrel/gui/SToolTip.h"
+#include "vrel/gui/SToolTipData.h"
 #include "vrel/gui/SWMHints.h"
 #include "vrel/gui/context/SDrawing.h"
+#include "vrel/system/SSystemData.h"
 #include "vrel/threading/SMutex.h"
 #include "vrel/threading/Relaxed.h"
 #include "vrel/threading/STimerIdle.h"
@@ -266,8 +270,13 @@ void SControl::CleanUp()
         if (input)
             input->Reset();
     }
-    // tooltipData belongs to the tool-tip part, which deletes it with the
-    // control once tool tips exist; the core never sets it.
+    if (tooltipData) {
+        // The tip may be showing this content, and must not reach this control again.
+        if (tooltipData->tip)
+            tooltipData->tip->Unregister(this, tooltipData);
+        delete tooltipData;
+        tooltipData = nullptr;
+    }
     delete drawing;
     drawing = nullptr;
     delete input;
@@ -376,10 +385,19 @@ void SControl::Move(const Point& offset)
     Move(offset.x, offset.y);
 }
 
-// Centring needs the monitor rectangles of the display object, which the
-// display part provides; until then the window stays where it is.
-void SControl::Center() {}
-void SControl::Center(Point&) {}
+// On the monitors the machine facts scanned at load; without them the
+// window stays where it is.
+void SControl::Center()
+{
+    if (SDisplay* d = vrel::system::sd.display)
+        d->CenterOnWindow(this);
+}
+
+void SControl::Center(Point& p)
+{
+    if (SDisplay* d = vrel::system::sd.display)
+        d->CenterOnWindow(this, p);
+}
 
 void SControl::Foreground(bool)
 {
@@ -632,11 +650,41 @@ void SControl::ShowMenu(const Point&) {}
 void SControl::CloseMenu() {}
 
 // Tool-tip content is built by the tool-tip part; the core has none to set.
-void SControl::SetTooltip(SToolTip*, const char*, int) {}
-void SControl::SetTooltip(SToolTip*, const vrel::data::datastring<32>&, int) {}
-void SControl::SetTooltip(SToolTip*, SToolTipData*, int) {}
-void SControl::ShowTooltip(const Point&) {}
-void SControl::HideTooltip() {}
+void SControl::SetTooltip(SToolTip* tip, const char* text, int placement)
+{
+    auto* data = new SToolTipData(tip, this, placement);
+    data->AddLabel(text, 0);
+    SetTooltip(tip, data, placement);
+}
+
+void SControl::SetTooltip(SToolTip* tip, const vrel::data::datastring<32>& text, int placement)
+{
+    SetTooltip(tip, text.c_str(), placement);
+}
+
+void SControl::SetTooltip(SToolTip* tip, SToolTipData* data, int)
+{
+    if (tooltipData && tooltipData != data) {
+        if (tooltipData->tip)
+            tooltipData->tip->Unregister(this, tooltipData);
+        delete tooltipData;
+    }
+    tooltipData = data;
+    if (tip)
+        tip->Register(this);
+}
+
+void SControl::ShowTooltip(const Point& at)
+{
+    if (tooltipData && tooltipData->tip)
+        tooltipData->tip->Open(tooltipData, at);
+}
+
+void SControl::HideTooltip()
+{
+    if (tooltipData && tooltipData->tip)
+        tooltipData->tip->Close();
+}
 
 void SControl::EnableTooltip(bool enable)
 {

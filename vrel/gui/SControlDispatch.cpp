@@ -7,6 +7,9 @@
 #include "editor/SGlobals.h"
 #include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/gui/SCursor.h"
+#include "vrel/gui/SToolTip.h"
+#include "vrel/gui/SToolTipData.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
@@ -22,15 +25,22 @@ constexpr unsigned doubleClickMs = 359;
 // does not name.
 constexpr int firstExtensionRequest = 128;
 
-// The default cursor of the record is defined and removed as the pointer
-// moves; no cursor object exists before the display part provides one, so
-// these have nothing to do yet.
+// The default cursor of the control's record (the editor's or a dialog's)
+// is defined and removed as the pointer moves.
 bool HasDefaultCursor(const SControl* c)
 {
     return c->globals && c->globals->defaultCursor;
 }
-void CursorSet(SControl*) {}
-void CursorFree(SControl*) {}
+void CursorSet(SControl* c)
+{
+    if (HasDefaultCursor(c))
+        c->globals->defaultCursor->Set();
+}
+void CursorFree(SControl* c)
+{
+    if (HasDefaultCursor(c))
+        c->globals->defaultCursor->Free();
+}
 
 // Whether the pointer lies inside the control's client rectangle (edges
 // included). A round trip: asked only when there is a cursor to set.
@@ -282,8 +292,8 @@ int OnCrossing(SControl* c, XCrossingEvent& e)
             code = msEntered;
         s[msInside] = s[msEntered] = true;
         s[msLeft] = false;
-        if (c->tooltipData && c->HasState(stateTooltip))
-            c->ShowTooltip(Point{e.x_root, e.y_root});
+        if (c->tooltipData && c->HasState(stateTooltip) && c->tooltipData->tip)
+            c->ShowTooltip(c->tooltipData->tip->Placement(c->tooltipData));
     } else {
         if (!s[msLeft])
             code = msLeft;

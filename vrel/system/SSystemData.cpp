@@ -1,10 +1,13 @@
 #include "vrel/system/SSystemData.h"
 
+#include "vrel/gui/SDisplay.h"
+
 namespace vrel::system {
 
 SSystemData::~SSystemData()
 {
-    // The display object is released here once the monitor scan creates one.
+    delete display;
+    display = nullptr;
 }
 
 void SSystemData::getOSInfos()
@@ -24,7 +27,8 @@ void SSystemData::getCPUInfos()
 void SSystemData::getDisplayInfos()
 {
     if (display) return;
-    // The monitor scan lands with the display object; until then `display` stays null.
+    display = new vrel::gui::SDisplay;
+    display->AllMonitorRects();
 }
 
 bool SSystemData::Qualifies(bool needSSE, bool needSSE2) const

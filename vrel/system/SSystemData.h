@@ -19,7 +19,7 @@ public:
 
     void getOSInfos();
     void getCPUInfos();
-    // Builds the monitor geometry once; nothing builds it yet.
+    // Creates the display object and scans the monitors, once.
     void getDisplayInfos();
     bool Qualifies(bool needSSE, bool needSSE2) const;
 

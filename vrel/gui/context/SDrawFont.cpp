@@ -61,12 +61,11 @@ SDrawFont::SDrawFont(int size, bool bold, bool italic, bool, char const* family)
 SDrawFont::~SDrawFont()
 {
     Display* display = CurrentDisplay();
-    if (display) {
-        // A name the server rejected leaves an id that was never opened;
-        // closing it would only raise a second error, at unload time.
-        if (font && fontStruct) XUnloadFont(display, font);
-        if (fontStruct) XFreeFontInfo(nullptr, fontStruct, 1);
-    }
+    // A name the server rejected leaves an id that was never opened;
+    // closing it would only raise a second error, at unload time.
+    if (display && font && fontStruct) XUnloadFont(display, font);
+    // Client memory only: freed with or without a connection.
+    if (fontStruct) XFreeFontInfo(nullptr, fontStruct, 1);
     font = 0;
     fontStruct = nullptr;
 }
