@@ -1,10 +1,10 @@
 // The plug-in's exported entry points: the only symbols the shared object shows.
 #include "plugin/PluginMain.h"
-#include "vrel/system/SSystemData.h"
+#include "plugin/Startup.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
 {
-    return PluginMain(audioMaster, vrel::system::sd);
+    return PluginMain(audioMaster, ProbedSystem());
 }
 
 // Older hosts look up `main`; C++ reserves that name, so give it at assembly level.
@@ -12,5 +12,5 @@ extern "C" __attribute__((visibility("default"))) AEffect* PluginEntryMain(audio
     asm("main");
 AEffect* PluginEntryMain(audioMasterCallback audioMaster)
 {
-    return PluginMain(audioMaster, vrel::system::sd);
+    return PluginMain(audioMaster, ProbedSystem());
 }

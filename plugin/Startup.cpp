@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "plugin/Startup.h"
+
 #include "editor/SStaticData.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/system/SSystemData.h"
@@ -36,9 +38,8 @@ struct OwnConnection {
 
 } // namespace
 
-// Second: the machine facts; destroyed before the connection closes.
-vrel::system::SSystemData vrel::system::sd;
-
+// Second: probe the machine facts (`sd` itself is constant-initialised in the
+// toolkit, which reads the monitors from it).
 namespace {
 
 struct Probe {
@@ -51,6 +52,11 @@ struct Probe {
 } probe;
 
 } // namespace
+
+const vrel::system::SSystemData& ProbedSystem()
+{
+    return vrel::system::sd;
+}
 
 // Third: the shared GUI data. `statdata` itself is constant-initialised and
 // never destroyed implicitly; this object fills its colour table now that the

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "plugin/PluginMain.h"
+#include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
-#include "vrel/system/SSystemData.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ double CopyNanoseconds()
 void ProcessReplacing(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    AEffect* fx = PluginMain(quietHost, vrel::system::sd);
+    AEffect* fx = PluginMain(quietHost, ProbedSystem());
     if (!fx) {
         state.SkipWithError("the plug-in refused to load");
         return;

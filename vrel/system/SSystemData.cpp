@@ -4,6 +4,10 @@
 
 namespace vrel::system {
 
+// Constant-initialised, so it exists before any start-up code runs in
+// whichever unit; the plug-in's start-up probes it at load.
+constinit SSystemData sd;
+
 SSystemData::~SSystemData()
 {
     delete display;

@@ -33,7 +33,7 @@ public:
     SProcessorData cpu;
 };
 
-// The plug-in's instance, built and probed at load time (plugin/Startup.cpp).
+// The process's instance, probed at load time (plugin/Startup.cpp).
 extern SSystemData sd;
 
 } // namespace vrel::system

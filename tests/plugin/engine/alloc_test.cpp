@@ -8,7 +8,7 @@
 
 #include "plugin/Param.h"
 #include "plugin/PluginMain.h"
-#include "vrel/system/SSystemData.h"
+#include "plugin/Startup.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(PW_SANITIZED)
 #define PW_COUNT_ALLOCATIONS 0
@@ -104,7 +104,7 @@ TEST(AudioPath, ProcessEventsAndProcessReplacingAllocateNothing)
 #if !PW_COUNT_ALLOCATIONS
     GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
 #endif
-    AEffect* fx = PluginMain(quietHost, vrel::system::sd);
+    AEffect* fx = PluginMain(quietHost, ProbedSystem());
     ASSERT_NE(fx, nullptr);
     auto set = [&](int i, float v) { fx->setParameter(fx, i, v); };
     fx->dispatcher(fx, effMainsChanged, 0, 1, nullptr, 0.0f);

@@ -7,16 +7,16 @@
 #include "editor/SEditorConnection.h"
 #include "editor/SPluginEditor.h"
 #include "plugin/PluginMain.h"
+#include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
 #include "tests/plugin/engine/EngineHost.h"
 #include "tools/testhost/XEditorHost.h"
-#include "vrel/system/SSystemData.h"
 
 namespace {
 
 AEffect* InProcessEntry(audioMasterCallback audioMaster)
 {
-    return PluginMain(audioMaster, vrel::system::sd);
+    return PluginMain(audioMaster, ProbedSystem());
 }
 
 // Built in this process so that the marks can be read. The editor is opened

@@ -5,9 +5,9 @@
 
 #include "tests/plugin/engine/EngineHost.h"
 #include "plugin/PluginMain.h"
+#include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/StderrCapture.h"
-#include "vrel/system/SSystemData.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class Programs : public EngineHost {};
 
 AEffect* InProcessEntry(audioMasterCallback audioMaster)
 {
-    return PluginMain(audioMaster, vrel::system::sd);
+    return PluginMain(audioMaster, ProbedSystem());
 }
 
 constexpr std::size_t ProgramSize = 188;

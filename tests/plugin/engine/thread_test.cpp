@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "plugin/PluginMain.h"
+#include "plugin/Startup.h"
 #include "plugin/Param.h"
 #include "tools/testhost/TestHost.h"
-#include "vrel/system/SSystemData.h"
 
 namespace {
 
 AEffect* InProcessEntry(audioMasterCallback audioMaster)
 {
-    return PluginMain(audioMaster, vrel::system::sd);
+    return PluginMain(audioMaster, ProbedSystem());
 }
 
 } // namespace

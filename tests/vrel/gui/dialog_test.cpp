@@ -15,6 +15,8 @@
 #include "XHostLoop.h"
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
+#include "plugin/Startup.h"
+#include "vrel/system/SSystemData.h"
 #include "vrel/gui/SCursor.h"
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SInfo.h"
@@ -268,6 +270,13 @@ namespace {
 
 class InfoBoxTest : public MessageBoxTest {
 protected:
+    void SetUp() override
+    {
+        // SInfo centres on the monitors the load-time start-up scanned.
+        ASSERT_NE(ProbedSystem().display, nullptr);
+        MessageBoxTest::SetUp();
+    }
+
     void TearDown() override
     {
         vrel::gui::SInfoShutdown();
