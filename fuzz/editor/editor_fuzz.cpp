@@ -3,7 +3,8 @@
 // a second client. After every input: no X error reached the host's handler,
 // the host's handler is still the one installed, the editor's own connection
 // made no failing request, the panel still has its window, and every
-// parameter lies in 0..1. AddressSanitizer catches reads outside a table.
+// parameter lies in 0..1; events that are not ours cost no request.
+// AddressSanitizer catches reads outside a table.
 //
 // One editor stays open for the whole run: opening one costs far more than an
 // input. Each input starts from the same state: the bank saved at the start
@@ -225,7 +226,13 @@ public:
                 XEvent e;
                 Build(e, r);
                 std::lock_guard lock(SEditorConnection::Lock());
+                const bool foreign = Foreign(e);
+                const unsigned long before = XNextRequest(own);
                 proc(&e);
+                // Hosts pass every event of their connection: those that are
+                // not ours must be ignored without a request.
+                if (foreign && XNextRequest(own) != before)
+                    Fail("an event that is not ours made a request");
                 break;
             }
             }
@@ -340,6 +347,17 @@ private:
                 Fail("a parameter left 0..1");
             }
         }
+    }
+
+    // An event of another connection, or of a window that is not ours; the
+    // two kinds that name no window of the event's own are left out.
+    bool Foreign(const XEvent& e) const
+    {
+        if (e.xany.display == frame.display)
+            return true;
+        if (e.type == MappingNotify || e.type == DestroyNotify)
+            return false;
+        return !vrel::gui::SLiveControls::Find(e.xany.window);
     }
 
     Window PickWindow(Reader& r)
