@@ -6,18 +6,21 @@
 // parameter lies in 0..1; events that are not ours cost no request.
 // AddressSanitizer catches reads outside a table.
 //
-// One editor stays open for the whole run: opening one costs far more than an
+// One editor stays open for the run: opening one costs far more than an
 // input. Each input starts from the same state: the bank saved at the start
 // is loaded again with program 0, the panel is refreshed from it, the capture
 // is released, and every control's input record, state bits and rectangles
 // are put back as they were after the first open; properties that the input
-// forged get their old values back.
+// forged get their old values back. An input that has another client destroy
+// one of our windows is followed by the host closing editor and instance and
+// a fresh instance opening its editor.
 //
 // Event fields keep their wire widths (16-bit coordinates, 8-bit codes), since
 // everything a host or the server hands over was decoded from the wire.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -152,6 +155,25 @@ public:
     {
         XInitThreads();
         XSetErrorHandler(RecordError);
+        own = vrel::gui::dps.load();
+        forger = XOpenDisplay(nullptr);
+        if (!forger)
+            Fail("no second connection");
+        forgerDisplay.store(forger);
+        for (int i = 0; i < kAtomCount; ++i)
+            atoms[i] = XInternAtom(frame.display, kAtomNames[i], False);
+
+        // A window that existed and is gone, and one that lives but is not ours.
+        gone = XCreateSimpleWindow(forger, DefaultRootWindow(forger), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(forger, gone);
+        stranger = XCreateSimpleWindow(forger, DefaultRootWindow(forger), 0, 0, 10, 10, 0, 0, 0);
+        XSync(forger, False);
+        Start();
+    }
+
+    // A new instance with its editor open, and what it looks like.
+    void Start()
+    {
         effect = host.Instantiate(Entry);
         if (!effect)
             Fail("no plug-in instance");
@@ -165,20 +187,6 @@ public:
         proc = frame.proc;
         if (!proc)
             Fail("the host found no \"_XEventProc\"");
-        own = vrel::gui::dps.load();
-
-        forger = XOpenDisplay(nullptr);
-        if (!forger)
-            Fail("no second connection");
-        forgerDisplay.store(forger);
-        for (int i = 0; i < kAtomCount; ++i)
-            atoms[i] = XInternAtom(frame.display, kAtomNames[i], False);
-
-        // A window that existed and is gone, and one that lives but is not ours.
-        gone = XCreateSimpleWindow(forger, DefaultRootWindow(forger), 0, 0, 10, 10, 0, 0, 0);
-        XDestroyWindow(forger, gone);
-        stranger = XCreateSimpleWindow(forger, DefaultRootWindow(forger), 0, 0, 10, 10, 0, 0, 0);
-        XSync(forger, False);
 
         void* chunk = nullptr;
         const intptr size = effect->dispatcher(effect, effGetChunk, 0, 0, &chunk, 0.0f);
@@ -193,6 +201,10 @@ public:
         Settle();
         for (int i = 0; i <= Param::Step15; ++i)
             params[i] = IsParameter(i) ? effect->getParameter(effect, i) : 0.0f;
+        ours.clear();
+        controls.clear();
+        properties.clear();
+        forged.clear();
         Collect(DefaultRootWindow(frame.display));
         foreign = {frame.window, DefaultRootWindow(frame.display), stranger};
         if (ours.empty())
@@ -217,7 +229,10 @@ public:
                 Send(r);
                 break;
             case 7:
-                if (op & 0x80)
+                // Rare, as a fresh instance follows: a three-byte mark.
+                if (op == 0xFF && r.U8() == 0xA5 && r.U8() == 0x5A)
+                    Wreck(r);
+                else if (op & 0x80)
                     frame.Pump();
                 else
                     effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
@@ -240,6 +255,24 @@ public:
         Settle();
         RestoreProperties();
         Check();
+        if (wrecked) {
+            // Requests made before the editor read of the destruction may
+            // have failed; once it knows, a refresh and the host closing
+            // editor and instance must not touch the dead windows again.
+            const unsigned long known = SEditorConnection::ErrorCount();
+            editor->update();
+            Settle();
+            frame.Close(effect);
+            host.Close(effect);
+            effect = nullptr;
+            Settle();
+            if (SEditorConnection::ErrorCount() != known)
+                Fail("the editor used a window after it learnt that it was destroyed");
+            if (hostErrors.load() != 0)
+                Fail("closing a damaged editor raised an X error in the host");
+            wrecked = false;
+            Start();
+        }
     }
 
 private:
@@ -249,8 +282,6 @@ private:
         if (SControl* c = vrel::gui::SLiveControls::Find(w)) {
             ours.push_back(w);
             controls.push_back({w, c, c->State(), c->Rect(), c->client});
-            for (int i = 0; i < kAtomCount; ++i)
-                properties.push_back(Read(w, atoms[i]));
         }
         Window root = 0;
         Window parent = 0;
@@ -264,13 +295,14 @@ private:
             XFree(children);
     }
 
+    // Read on the forger's connection: the window may be gone.
     Property Read(Window w, Atom atom)
     {
         Property p{w, atom, false, 0, 0, 0, {}};
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* bytes = nullptr;
-        if (XGetWindowProperty(frame.display, w, atom, 0, 1 << 16, False, AnyPropertyType, &p.type,
+        if (XGetWindowProperty(forger, w, atom, 0, 1 << 16, False, AnyPropertyType, &p.type,
                                &p.format, &items, &after, &bytes) == Success &&
             p.type != None) {
             p.present = true;
@@ -334,9 +366,9 @@ private:
             Fail("an X error reached the host's handler");
         if (XSetErrorHandler(RecordError) != RecordError)
             Fail("the host's X error handler was replaced");
-        if (SEditorConnection::ErrorCount() != ownErrors)
+        if (!wrecked && SEditorConnection::ErrorCount() != ownErrors)
             Fail("the editor made a request that failed");
-        if (!editor->panel || !editor->panel->window)
+        if (!wrecked && (!editor->panel || !editor->panel->window))
             Fail("the panel lost its window");
         for (int i = 0; i <= Param::Step15; ++i) {
             if (!IsParameter(i))
@@ -557,6 +589,16 @@ private:
         XFlush(forger);
     }
 
+    // Another client destroys one of our windows: any client may. Requests
+    // the editor made before it learnt of that fail on its own connection;
+    // the host must still see no error, and the editor must close cleanly.
+    void Wreck(Reader& r)
+    {
+        XDestroyWindow(forger, ours[r.U8() % ours.size()]);
+        XFlush(forger);
+        wrecked = true;
+    }
+
     // Another client writes a property of any type, format and size onto a
     // window (or deletes it); the server tells the owner, and so does the host.
     void Forge(Reader& r)
@@ -564,6 +606,14 @@ private:
         const Window w = PickWindow(r);
         const Atom atom = atoms[r.U8() % kAtomCount];
         const unsigned how = r.U8();
+        // Only the windows of the table keep what was there; writes onto
+        // others mostly fail, and nothing reads them.
+        bool known = std::find(ours.begin(), ours.end(), w) == ours.end() &&
+                     std::find(foreign.begin(), foreign.end(), w) == foreign.end();
+        for (const Property& p : properties)
+            known = known || (p.window == w && p.atom == atom);
+        if (!known)
+            properties.push_back(Read(w, atom));
         if (how % 8 == 7) {
             XDeleteProperty(forger, w, atom);
         } else {
@@ -615,6 +665,7 @@ private:
         XFlush(forger);
     }
 
+    // What this input forged gets the value it had before any input.
     void RestoreProperties()
     {
         if (forged.empty())
@@ -654,6 +705,7 @@ private:
     std::vector<std::uint8_t> bank;
     float params[Param::Step15 + 1] = {};
     unsigned long ownErrors = 0;
+    bool wrecked = false;
 };
 
 } // namespace
