@@ -138,18 +138,11 @@ bool SPluginEditor::open(void* ptr)
         parentWindow = host;
         globals->SetHostWindow(host);
         SetSize(kWidth, kHeight);
-        if (!parkingControl) {
-            vrel::data::datastring<32> title = Title(globals);
-            parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
-                                                     title.c_str(), 0, 0, 0, kWidth, kHeight, 0,
-                                                     false);
-            parkingControl->SetSize(kWidth, kHeight);
-            parkingWindow = parkingControl->window;
-        }
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
         SEditorConnection::Pump(d);
         CheckPanel();
+        MakeParking();
         if (panelLost) {
             delete panel;
             panel = nullptr;
@@ -198,6 +191,7 @@ void SPluginEditor::close()
         SEditorConnection::Pump(d);
         CheckPanel();
         if (!panelLost) {
+            MakeParking();
             panel->Reparent(static_cast<int>(parkingWindow));
             // No plug-in window is left in the host's window on return.
             XSync(d, False);
@@ -220,6 +214,23 @@ void SPluginEditor::close()
     parentWindow = 0;
     globals->SetHostWindow(0);
     systemHandle = nullptr;
+}
+
+void SPluginEditor::MakeParking()
+{
+    // Any client may destroy any window: one that destroyed the parking
+    // window would leave the panel in the host's window at the next close.
+    if (parkingControl && relaxedLoad(parkingControl->window) == 0) {
+        delete parkingControl;
+        parkingControl = nullptr;
+    }
+    if (parkingControl)
+        return;
+    vrel::data::datastring<32> title = Title(globals);
+    parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
+                                             title.c_str(), 0, 0, 0, kWidth, kHeight, 0, false);
+    parkingControl->SetSize(kWidth, kHeight);
+    parkingWindow = parkingControl->window;
 }
 
 void SPluginEditor::CheckPanel()

@@ -77,5 +77,8 @@ private:
     // Sees whether the server destroyed the panel's window; if so, detaches
     // the panel's controls from their dead windows.
     void CheckPanel();
+    // Makes the hidden window the panel waits in while closed, again when
+    // the server destroyed it.
+    void MakeParking();
     void CreatePanel();
 };

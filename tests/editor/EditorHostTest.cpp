@@ -250,6 +250,63 @@ TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
 
+// Any client may destroy any window, the hidden one that holds the panel
+// while the editor is closed too: the next close must still take the panel
+// out of the host's window, and the editor must open again.
+TEST(EditorLifetime, AnotherClientDestroysTheParkingWindow)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    XEditorHost host(EmbedStyle::Reparent);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+
+    // While the panel is in the host's window, the only plug-in window left
+    // in the root is the parking window.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Atom proc = XInternAtom(other, "_XEventProc", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count));
+    int destroyed = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(other, children[i], proc, 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
+            type != None) {
+            XDestroyWindow(other, children[i]);
+            ++destroyed;
+        }
+        if (data)
+            XFree(data);
+    }
+    if (children)
+        XFree(children);
+    XSync(other, False);
+    XCloseDisplay(other);
+    ASSERT_EQ(destroyed, 1);
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        EXPECT_EQ(host.Close(effect), 1);
+        EXPECT_EQ(host.childrenAfterClose, 0) << "the panel left the host's window";
+        ASSERT_EQ(host.Open(effect), 1);
+        ExpectPainted(host);
+    }
+    EXPECT_EQ(host.Close(effect), 1);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
 // The host closes the instance, and unloads the plug-in, with the editor open or closed.
 TEST(EditorLifetime, UnloadingWithTheEditorOpenOrClosed)
 {

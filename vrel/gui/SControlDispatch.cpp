@@ -383,6 +383,16 @@ int SControl::eventProc(XEvent* ev)
     // connection the toolkit's windows live on can be ours.
     if (ev->xany.display && ev->xany.display != CurrentDisplay())
         return 0;
+    // A hand-made event may name no connection. The Xlib calls that take the
+    // event (key lookup, keyboard mapping) use the one it names: give them ours.
+    XEvent named;
+    if (!ev->xany.display) {
+        named = *ev;
+        named.xany.display = CurrentDisplay();
+        if (!named.xany.display)
+            return 0;
+        ev = &named;
+    }
     // Keyboard mapping changes concern the whole connection and name no window.
     if (ev->type == MappingNotify) {
         if (ev->xmapping.request == MappingModifier || ev->xmapping.request == MappingKeyboard) {

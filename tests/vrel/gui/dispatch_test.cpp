@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 #include <memory>
 #include <ostream>
@@ -247,6 +248,36 @@ TEST_F(ToolkitTest, ForeignWindowsAreIgnored)
 
     XDestroyWindow(other, foreign);
     XCloseDisplay(other);
+}
+
+TEST_F(ToolkitTest, EventsNamingNoConnectionUseOurs)
+{
+    // A hand-made event may leave the connection out. The key lookup and the
+    // keyboard mapping refresh take it from the event, so the dispatcher
+    // must hand them its own, not the missing one.
+    const KeyCode code = XKeysymToKeycode(host.display, XK_a);
+    ASSERT_NE(code, 0);
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.window = a->window;
+    key.xkey.keycode = code;
+    XEvent keyboard{};
+    keyboard.xmapping.type = MappingNotify;
+    keyboard.xmapping.window = a->window;
+    keyboard.xmapping.request = MappingKeyboard;
+    XEvent modifiers = keyboard;
+    modifiers.xmapping.request = MappingModifier;
+
+    EXPECT_EQ(Dispatch(key), 1);
+    EXPECT_EQ(Dispatch(keyboard), 1);
+    EXPECT_EQ(Dispatch(modifiers), 1);
+    // The lookup still works after the mapping was dropped and read again.
+    EXPECT_EQ(Dispatch(key), 1);
+    ASSERT_EQ(a->keys.size(), 2u);
+    for (const Probe::KeyCall& k : a->keys) {
+        EXPECT_EQ(k.code, 'a');
+        EXPECT_TRUE(k.pressed);
+    }
 }
 
 TEST_F(ToolkitTest, EventsOfDestroyedControlAreForeign)
