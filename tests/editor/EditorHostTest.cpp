@@ -264,8 +264,9 @@ TEST(EditorLifetime, AnotherClientDestroysTheParkingWindow)
     ASSERT_EQ(host.Open(effect), 1);
     ExpectPainted(host);
 
-    // While the panel is in the host's window, the only plug-in window left
-    // in the root is the parking window.
+    // While the panel is in the host's window, the plug-in's windows left in
+    // the root are the parking window, which has the panel's size, and the
+    // tool-tip window.
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     const Atom proc = XInternAtom(other, "_XEventProc", False);
@@ -281,9 +282,11 @@ TEST(EditorLifetime, AnotherClientDestroysTheParkingWindow)
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
+        XWindowAttributes a{};
         if (XGetWindowProperty(other, children[i], proc, 0, 1, False, AnyPropertyType, &type,
                                &format, &items, &after, &data) == Success &&
-            type != None) {
+            type != None && XGetWindowAttributes(other, children[i], &a) && a.width == 450 &&
+            a.height == 192) {
             XDestroyWindow(other, children[i]);
             ++destroyed;
         }
