@@ -35,6 +35,7 @@
 #include "plugin/Param.h"
 #include "plugin/PluginMain.h"
 #include "plugin/SPlugin.h"
+#include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
@@ -42,7 +43,6 @@
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
-#include "vrel/system/SSystemData.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int RecordError(Display* d, XErrorEvent* e)
 
 AEffect* Entry(audioMasterCallback callback)
 {
-    return PluginMain(callback, vrel::system::sd);
+    return PluginMain(callback, ProbedSystem());
 }
 
 // The toolkit's own names, and window-manager names another client may write.
