@@ -13,6 +13,7 @@
 #include <X11/Xutil.h>
 
 #include "tools/pwhost/Modes.h"
+#include "tools/testhost/EventProcProperty.h"
 
 namespace pwhost {
 
@@ -25,26 +26,8 @@ constexpr int kTriggerNote = 36;
 constexpr int kTriggerStatus = 0x90 | 9; // channel 10
 constexpr int kIdleMs = 50;
 
-using EventProc = int (*)(XEvent*);
-
-EventProc ReadEventProc(Display* d, Window w)
-{
-    Atom atom = XInternAtom(d, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) != Success)
-        return nullptr;
-    EventProc proc = nullptr;
-    if (data && format == 32 && items == 1)
-        proc = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return proc;
-}
+using pwtest::EventProc;
+using pwtest::ReadEventProc;
 
 VstMidiEvent Note(bool on, int delta)
 {

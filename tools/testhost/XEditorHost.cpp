@@ -79,7 +79,7 @@ intptr XEditorHost::Open(AEffect* effect)
     if (style == EmbedStyle::FirstChild) {
         // Once, at once, before reading a single event.
         childAtOpen = FirstChild();
-        procAtOpen = childAtOpen ? ReadEventProc(childAtOpen) : nullptr;
+        procAtOpen = childAtOpen ? ReadEventProc(display, childAtOpen) : nullptr;
         proc = procAtOpen;
     }
     return answer;
@@ -116,7 +116,7 @@ void XEditorHost::Pump()
         XNextEvent(display, &e);
         if (style == EmbedStyle::Reparent && e.type == ReparentNotify &&
             e.xreparent.parent == window)
-            if (EventProc p = ReadEventProc(e.xreparent.window))
+            if (EventProc p = ReadEventProc(display, e.xreparent.window))
                 proc = p;
         // A window leaving ours, or going away, takes its function with it
         // (the plug-in may be unloaded next).
@@ -156,25 +156,6 @@ Window XEditorHost::FirstChild()
     if (children)
         XFree(children);
     return first;
-}
-
-EventProc XEditorHost::ReadEventProc(Window w)
-{
-    Atom atom = XInternAtom(display, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &after, &data) != Success)
-        return nullptr;
-    EventProc result = nullptr;
-    if (data && format == 32 && items == 1)
-        result = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return result;
 }
 
 unsigned long XEditorHost::Pixel(int x, int y)

@@ -14,6 +14,7 @@
 
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
+#include "tools/testhost/EventProcProperty.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SWindow.h"
 #include "vrel/gui/XConnection.h"
@@ -45,25 +46,8 @@ public:
     bool doubled = false;
 };
 
-using EventProc = int (*)(XEvent*);
-
-EventProc ReadEventProc(Display* d, Window w)
-{
-    Atom atom = XInternAtom(d, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    EventProc proc = nullptr;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && format == 32 && items == 1)
-        proc = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return proc;
-}
+using pwtest::EventProc;
+using pwtest::ReadEventProc;
 
 // The host's loop: every event of the connection goes to the event function.
 void Pump(Display* d, Window top, EventProc& proc)

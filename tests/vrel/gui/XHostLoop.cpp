@@ -33,24 +33,8 @@ XHostLoop::~XHostLoop()
 
 EventProc XHostLoop::ReadEventProc(Window w)
 {
-    Atom atom = XInternAtom(display, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    rawProc = 0;
-    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &after, &data) != Success)
-        return nullptr;
-    EventProc result = nullptr;
-    if (data && format == 32 && items == 1) {
-        rawProc = *reinterpret_cast<long*>(data);
-        result = reinterpret_cast<EventProc>(rawProc);
-    }
-    if (data)
-        XFree(data);
-    return result;
+    rawProc = ReadEventProcValue(display, w);
+    return reinterpret_cast<EventProc>(rawProc);
 }
 
 EventProc XHostLoop::ProcFromFirstChild()
