@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 
 #include "tests/pwhost/PwhostRun.h"
+#include "tools/testhost/WindowChildren.h"
 
 namespace {
 
@@ -16,21 +17,15 @@ using pwtest::Outcome;
 // The top-level window named "Pulsewalk", or 0.
 Window FindEditorWindow(Display* d)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (Window child : pwtest::WindowChildren(d, DefaultRootWindow(d))) {
         char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == "Pulsewalk") found = children[i];
+        if (XFetchName(d, child, &name) && name) {
+            const bool editor = std::string(name) == "Pulsewalk";
             XFree(name);
+            if (editor) return child;
         }
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
 } // namespace

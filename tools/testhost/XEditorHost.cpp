@@ -6,6 +6,8 @@
 
 #include <X11/Xutil.h>
 
+#include "tools/testhost/WindowChildren.h"
+
 namespace pwtest {
 
 const char* StyleName(EmbedStyle style)
@@ -133,29 +135,17 @@ void XEditorHost::Pump()
 
 int XEditorHost::ChildCount()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+    if (!display || !window)
         return 0;
-    if (children)
-        XFree(children);
-    return static_cast<int>(count);
+    return static_cast<int>(WindowChildren(display, window).size());
 }
 
 Window XEditorHost::FirstChild()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+    if (!display || !window)
         return 0;
-    Window first = count > 0 ? children[0] : 0;
-    if (children)
-        XFree(children);
-    return first;
+    const std::vector<Window> children = WindowChildren(display, window);
+    return children.empty() ? 0 : children[0];
 }
 
 unsigned long XEditorHost::Pixel(int x, int y)

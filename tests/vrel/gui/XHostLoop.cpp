@@ -2,6 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include "tools/testhost/WindowChildren.h"
 #include "vrel/gui/XConnection.h"
 
 namespace pwtest {
@@ -39,16 +40,8 @@ EventProc XHostLoop::ReadEventProc(Window w)
 
 EventProc XHostLoop::ProcFromFirstChild()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, top, &root, &parent, &children, &count))
-        return nullptr;
-    EventProc result = count > 0 ? ReadEventProc(children[0]) : nullptr;
-    if (children)
-        XFree(children);
-    return result;
+    const std::vector<Window> children = WindowChildren(display, top);
+    return children.empty() ? nullptr : ReadEventProc(children[0]);
 }
 
 void XHostLoop::Pump()
