@@ -233,6 +233,16 @@ int main(int argc, char** argv)
             return dl;
         };
     };
+    // The play-mode names as a dial's text table.
+    auto modeTexts = [&](Dial* d) {
+        d->SetValueRange(0, 4, 0);
+        d->valueCount = 5;
+        d->valueTexts = new Dial::ValueText[5];
+        for (int i = 0; i < 5; ++i)
+            d->valueTexts[i].Set(modes[i]);
+        d->ownsTexts = true;
+        d->useTextTable = true;
+    };
     g.Row("SDial", 284);
     g.Cell<Dial>("value 42", 48, 28, dial(0, false, 42, none));
     g.Cell<Dial>("hovered", 48, 28, dial(0, false, 42, [](Dial* d) { d->hovering = true; }));
@@ -243,24 +253,8 @@ int main(int argc, char** argv)
                      d->specialValue = 0;
                      d->specialColour = statdata.Colour(colourStepValueLabel);
                  }));
-    g.Cell<Dial>("text table", 48, 28, dial(0, false, 2, [&](Dial* d) {
-                     d->SetValueRange(0, 4, 0);
-                     d->valueCount = 5;
-                     d->valueTexts = new Dial::ValueText[5];
-                     for (int i = 0; i < 5; ++i)
-                         d->valueTexts[i].Set(modes[i]);
-                     d->ownsTexts = true;
-                     d->useTextTable = true;
-                 }));
-    g.Cell<Dial>("outside the table", 48, 28, dial(0, false, 1000, [&](Dial* d) {
-                     d->SetValueRange(0, 4, 0);
-                     d->valueCount = 5;
-                     d->valueTexts = new Dial::ValueText[5];
-                     for (int i = 0; i < 5; ++i)
-                         d->valueTexts[i].Set(modes[i]);
-                     d->ownsTexts = true;
-                     d->useTextTable = true;
-                 }));
+    g.Cell<Dial>("text table", 48, 28, dial(0, false, 2, modeTexts));
+    g.Cell<Dial>("outside the table", 48, 28, dial(0, false, 1000, modeTexts));
     g.Cell<Dial>("label bg, handle", 64, 28, dial(styleOutlineFrame, true, 7, [&](Dial* d) {
                      d->handleRect = Rectangle{16, 4, 48, 24};
                      d->SetValueFont(small);
