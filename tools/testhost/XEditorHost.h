@@ -21,6 +21,10 @@ enum class EmbedStyle {
     NewConnection,
 };
 
+// Every style, for suites that run each case the way each host does.
+inline constexpr EmbedStyle kEmbedStyles[] = {EmbedStyle::Reparent, EmbedStyle::FirstChild,
+                                              EmbedStyle::NullDisplay, EmbedStyle::NewConnection};
+
 const char* StyleName(EmbedStyle style);
 
 class XEditorHost {
