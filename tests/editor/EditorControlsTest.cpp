@@ -276,8 +276,7 @@ TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, EditorControls,
-                         ::testing::Values(EmbedStyle::Reparent, EmbedStyle::FirstChild,
-                                           EmbedStyle::NullDisplay, EmbedStyle::NewConnection),
+                         ::testing::ValuesIn(pwtest::kEmbedStyles),
                          [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
 
 // The host's thread feeds clicks and drags while another thread changes

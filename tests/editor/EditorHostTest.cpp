@@ -225,8 +225,7 @@ TEST_P(EditorHost, EightInstancesShowTheirEditorsAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, EditorHost,
-                         ::testing::Values(EmbedStyle::Reparent, EmbedStyle::FirstChild,
-                                           EmbedStyle::NullDisplay, EmbedStyle::NewConnection),
+                         ::testing::ValuesIn(pwtest::kEmbedStyles),
                          [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
 
 // A host that opens a connection per editor window, a thousand times over.

@@ -2,60 +2,38 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 
 #include <X11/Xlib.h>
 
+#include "tests/pwhost/PwhostRun.h"
+#include "tools/testhost/WindowChildren.h"
+
 namespace {
 
-struct Outcome {
-    int code;
-    std::string output;
-};
-
-Outcome RunCommand(const std::string& command)
-{
-    Outcome run{-1, ""};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using pwtest::Outcome;
 
 // The top-level window named "Pulsewalk", or 0.
 Window FindEditorWindow(Display* d)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (Window child : pwtest::WindowChildren(d, DefaultRootWindow(d))) {
         char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == "Pulsewalk") found = children[i];
+        if (XFetchName(d, child, &name) && name) {
+            const bool editor = std::string(name) == "Pulsewalk";
             XFree(name);
+            if (editor) return child;
         }
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
 } // namespace
 
 TEST(PwhostEditor, WithoutADisplayItSaysSoAndPlaysTheHeadlessDemo)
 {
-    Outcome run = RunCommand(std::string("env -u DISPLAY ") + PW_PWHOST_PATH + " " + PW_PLUGIN_PATH +
-                      " --editor");
+    Outcome run = pwtest::RunCommand(std::string("env -u DISPLAY ") + PW_PWHOST_PATH + " " +
+                                     PW_PLUGIN_PATH + " --editor");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("no X display"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("12 events from 12 triggers"), std::string::npos) << run.output;
@@ -66,7 +44,7 @@ TEST(PwhostEditor, ClosingTheWindowEndsItCleanly)
     Display* d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     Outcome run;
-    std::thread pwhost([&] { run = RunCommand(std::string(PW_PWHOST_PATH) + " " + PW_PLUGIN_PATH + " --editor"); });
+    std::thread pwhost([&] { run = pwtest::Pwhost(std::string(PW_PLUGIN_PATH) + " --editor"); });
     Window w = 0;
     for (int i = 0; i < 500 && !w; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

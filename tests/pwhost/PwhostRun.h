@@ -17,12 +17,11 @@ struct Outcome {
     std::string output;
 };
 
-// Runs pwhost with standard error folded into the output.
-inline Outcome Pwhost(const std::string& arguments)
+// Runs a shell command with standard error folded into the output.
+inline Outcome RunCommand(const std::string& command)
 {
-    std::string command = std::string(PW_PWHOST_PATH) + " " + arguments + " 2>&1";
     Outcome run{-1, ""};
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
     std::size_t n;
@@ -30,6 +29,12 @@ inline Outcome Pwhost(const std::string& arguments)
     int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Runs pwhost with standard error folded into the output.
+inline Outcome Pwhost(const std::string& arguments)
+{
+    return RunCommand(std::string(PW_PWHOST_PATH) + " " + arguments);
 }
 
 inline bool Has(const std::string& text, const std::string& part)

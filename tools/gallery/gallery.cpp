@@ -8,11 +8,10 @@
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
+#include "tools/testhost/SaveWindowPng.h"
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SDial.h"
 #include "vrel/gui/SImageLabel.h"
@@ -35,19 +34,6 @@ constexpr int CellWidth = 96;
 constexpr int CaptionHeight = 14;
 
 int C(int k) { return statdata.Colour(k); }
-
-// Runs a program with fixed arguments, no shell involved.
-bool Run(const char* const argv[])
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-}
 
 void Pump(Display* d)
 {
@@ -247,6 +233,16 @@ int main(int argc, char** argv)
             return dl;
         };
     };
+    // The play-mode names as a dial's text table.
+    auto modeTexts = [&](Dial* d) {
+        d->SetValueRange(0, 4, 0);
+        d->valueCount = 5;
+        d->valueTexts = new Dial::ValueText[5];
+        for (int i = 0; i < 5; ++i)
+            d->valueTexts[i].Set(modes[i]);
+        d->ownsTexts = true;
+        d->useTextTable = true;
+    };
     g.Row("SDial", 284);
     g.Cell<Dial>("value 42", 48, 28, dial(0, false, 42, none));
     g.Cell<Dial>("hovered", 48, 28, dial(0, false, 42, [](Dial* d) { d->hovering = true; }));
@@ -257,24 +253,8 @@ int main(int argc, char** argv)
                      d->specialValue = 0;
                      d->specialColour = statdata.Colour(colourStepValueLabel);
                  }));
-    g.Cell<Dial>("text table", 48, 28, dial(0, false, 2, [&](Dial* d) {
-                     d->SetValueRange(0, 4, 0);
-                     d->valueCount = 5;
-                     d->valueTexts = new Dial::ValueText[5];
-                     for (int i = 0; i < 5; ++i)
-                         d->valueTexts[i].Set(modes[i]);
-                     d->ownsTexts = true;
-                     d->useTextTable = true;
-                 }));
-    g.Cell<Dial>("outside the table", 48, 28, dial(0, false, 1000, [&](Dial* d) {
-                     d->SetValueRange(0, 4, 0);
-                     d->valueCount = 5;
-                     d->valueTexts = new Dial::ValueText[5];
-                     for (int i = 0; i < 5; ++i)
-                         d->valueTexts[i].Set(modes[i]);
-                     d->ownsTexts = true;
-                     d->useTextTable = true;
-                 }));
+    g.Cell<Dial>("text table", 48, 28, dial(0, false, 2, modeTexts));
+    g.Cell<Dial>("outside the table", 48, 28, dial(0, false, 1000, modeTexts));
     g.Cell<Dial>("label bg, handle", 64, 28, dial(styleOutlineFrame, true, 7, [&](Dial* d) {
                      d->handleRect = Rectangle{16, 4, 48, 24};
                      d->SetValueFont(small);
@@ -287,13 +267,7 @@ int main(int argc, char** argv)
     panel->Reparent(static_cast<int>(top));
     Pump(d);
 
-    const std::string xwdFile = png + ".xwd";
-    const std::string id = std::to_string(top);
-    const char* const xwd[] = {"xwd", "-silent", "-id", id.c_str(), "-out", xwdFile.c_str(),
-                               nullptr};
-    const char* const convert[] = {"convert", xwdFile.c_str(), png.c_str(), nullptr};
-    const bool saved = Run(xwd) && Run(convert);
-    unlink(xwdFile.c_str());
+    const bool saved = pwtest::SaveWindowPng(top, png);
     std::printf("%s %s\n", saved ? "saved" : "could not save", png.c_str());
 
     delete panel;

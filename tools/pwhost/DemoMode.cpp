@@ -12,12 +12,7 @@ namespace pwhost {
 
 namespace {
 
-constexpr int kFrames = 512;
-constexpr double kRate = 44100.0;
-constexpr double kBpm = 120.0;
 constexpr int kTriggers = 12;
-constexpr int kTriggerNote = 36;
-constexpr int kTriggerChannel = 10; // 1-based
 constexpr int kOutputNumber = 74;
 constexpr float kPlayMode = static_cast<float>(PlayMode::ForwardBackward) / Param::PlayModeScale;
 
@@ -68,7 +63,7 @@ void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
     }
     host.SetParameter(effect, Param::PlayMode, kPlayMode);
     host.SetParameter(effect, Param::TriggerFormat, 0.0f);             // Note-On triggers
-    host.SetParameter(effect, Param::TriggerNumber, static_cast<float>(kTriggerNote) / Param::NumberScale);
+    host.SetParameter(effect, Param::TriggerNumber, static_cast<float>(kDemoTriggerNote) / Param::NumberScale);
     host.SetParameter(effect, Param::OutputFormat, 0.0f);              // Control Change output
     host.SetParameter(effect, Param::OutputNumber, static_cast<float>(kOutputNumber) / Param::NumberScale);
     host.SetParameter(effect, Param::ChannelIndex(0), 1.0f);           // on channel 1
@@ -81,7 +76,7 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
     SetUpDemoProgram(host, effect);
 
     std::printf("Pulsewalk demo: %d trigger notes %d on channel %d at %.0f BPM, blocks of %d frames at %.0f Hz\n",
-                kTriggers, kTriggerNote, kTriggerChannel, kBpm, kFrames, kRate);
+                kTriggers, kDemoTriggerNote, kDemoTriggerChannel, kDemoBpm, kDemoFrames, kDemoRate);
     std::printf("program: steps");
     for (std::size_t k = 0; k < std::size(kSteps); ++k) {
         if (kSteps[k])
@@ -94,23 +89,23 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
     std::printf("\n");
     std::printf("    time      frame  event\n");
 
-    const int beat = static_cast<int>(kRate * 60.0 / kBpm);
+    const int beat = static_cast<int>(kDemoRate * 60.0 / kDemoBpm);
     const int gate = beat / 2;
     const long total = static_cast<long>(beat) * kTriggers;
-    std::vector<float> buffer(4 * kFrames, 0.0f);
-    float* ins[2] = {&buffer[0], &buffer[kFrames]};
-    float* outs[2] = {&buffer[2 * kFrames], &buffer[3 * kFrames]};
-    const int status = kTriggerChannel - 1;
+    std::vector<float> buffer(4 * kDemoFrames, 0.0f);
+    float* ins[2] = {&buffer[0], &buffer[kDemoFrames]};
+    float* outs[2] = {&buffer[2 * kDemoFrames], &buffer[3 * kDemoFrames]};
+    const int status = kDemoTriggerChannel - 1;
     int printed = 0;
 
-    for (long start = 0; start < total; start += kFrames) {
+    for (long start = 0; start < total; start += kDemoFrames) {
         std::vector<VstMidiEvent> events;
         for (int t = 0; t < kTriggers; ++t) {
             long on = static_cast<long>(t) * beat;
-            if (on >= start && on < start + kFrames)
-                events.push_back(Note(0x90 | status, kTriggerNote, 100, static_cast<int>(on - start)));
-            if (on + gate >= start && on + gate < start + kFrames)
-                events.push_back(Note(0x80 | status, kTriggerNote, 0, static_cast<int>(on + gate - start)));
+            if (on >= start && on < start + kDemoFrames)
+                events.push_back(Note(0x90 | status, kDemoTriggerNote, 100, static_cast<int>(on - start)));
+            if (on + gate >= start && on + gate < start + kDemoFrames)
+                events.push_back(Note(0x80 | status, kDemoTriggerNote, 0, static_cast<int>(on + gate - start)));
         }
         std::vector<char> list(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
         auto* header = reinterpret_cast<VstEvents*>(list.data());
@@ -121,11 +116,11 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
 
         host.ClearRecords();
         if (!events.empty()) host.Dispatch(effect, effProcessEvents, 0, 0, header);
-        host.ProcessReplacing(effect, ins, outs, kFrames);
+        host.ProcessReplacing(effect, ins, outs, kDemoFrames);
         for (const auto& block : host.MidiBlocks()) {
             for (const auto& e : block) {
                 long frame = start + e.deltaFrames;
-                std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kRate, frame, Describe(e).c_str());
+                std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kDemoRate, frame, Describe(e).c_str());
                 ++printed;
             }
         }

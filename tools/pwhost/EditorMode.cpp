@@ -13,38 +13,17 @@
 #include <X11/Xutil.h>
 
 #include "tools/pwhost/Modes.h"
+#include "tools/testhost/EventProcProperty.h"
 
 namespace pwhost {
 
 namespace {
 
-constexpr int kFrames = 512;
-constexpr double kRate = 44100.0;
-constexpr double kBpm = 120.0;
-constexpr int kTriggerNote = 36;
-constexpr int kTriggerStatus = 0x90 | 9; // channel 10
+constexpr int kTriggerStatus = 0x90 | (kDemoTriggerChannel - 1);
 constexpr int kIdleMs = 50;
 
-using EventProc = int (*)(XEvent*);
-
-EventProc ReadEventProc(Display* d, Window w)
-{
-    Atom atom = XInternAtom(d, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) != Success)
-        return nullptr;
-    EventProc proc = nullptr;
-    if (data && format == 32 && items == 1)
-        proc = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return proc;
-}
+using pwtest::EventProc;
+using pwtest::ReadEventProc;
 
 VstMidiEvent Note(bool on, int delta)
 {
@@ -54,7 +33,7 @@ VstMidiEvent Note(bool on, int delta)
     e.byteSize = sizeof e;
     e.deltaFrames = delta;
     e.midiData[0] = static_cast<char>(on ? kTriggerStatus : (kTriggerStatus & 0x0F) | 0x80);
-    e.midiData[1] = static_cast<char>(kTriggerNote);
+    e.midiData[1] = static_cast<char>(kDemoTriggerNote);
     e.midiData[2] = static_cast<char>(on ? 100 : 0);
     return e;
 }
@@ -62,15 +41,16 @@ VstMidiEvent Note(bool on, int delta)
 // The host's audio thread: blocks in real time, a trigger note on every beat.
 void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& running)
 {
-    const long beat = static_cast<long>(kRate * 60.0 / kBpm);
-    std::vector<float> buffer(4 * kFrames, 0.0f);
-    float* ins[2] = {&buffer[0], &buffer[kFrames]};
-    float* outs[2] = {&buffer[2 * kFrames], &buffer[3 * kFrames]};
-    const auto blockTime = std::chrono::microseconds(static_cast<long>(kFrames * 1e6 / kRate));
+    const long beat = static_cast<long>(kDemoRate * 60.0 / kDemoBpm);
+    std::vector<float> buffer(4 * kDemoFrames, 0.0f);
+    float* ins[2] = {&buffer[0], &buffer[kDemoFrames]};
+    float* outs[2] = {&buffer[2 * kDemoFrames], &buffer[3 * kDemoFrames]};
+    const auto blockTime =
+        std::chrono::microseconds(static_cast<long>(kDemoFrames * 1e6 / kDemoRate));
     auto next = std::chrono::steady_clock::now();
-    for (long start = 0; running.load(); start += kFrames) {
+    for (long start = 0; running.load(); start += kDemoFrames) {
         std::vector<VstMidiEvent> events;
-        for (long at = start; at < start + kFrames; ++at) {
+        for (long at = start; at < start + kDemoFrames; ++at) {
             if (at % beat == 0)
                 events.push_back(Note(true, static_cast<int>(at - start)));
             if (at % beat == beat / 2)
@@ -83,7 +63,7 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
             header->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
         if (!events.empty())
             effect->dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
-        effect->processReplacing(effect, ins, outs, kFrames);
+        effect->processReplacing(effect, ins, outs, kDemoFrames);
         host.ClearRecords();
         next += blockTime;
         std::this_thread::sleep_until(next);
@@ -124,7 +104,7 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
     effect->dispatcher(effect, effEditOpen, 0, reinterpret_cast<intptr>(d),
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)), 0.0f);
     std::printf("Pulsewalk editor: trigger note %d on channel 10 at %.0f BPM; close the window to end\n",
-                kTriggerNote, kBpm);
+                kDemoTriggerNote, kDemoBpm);
     std::fflush(stdout);
 
     std::atomic<bool> running{true};

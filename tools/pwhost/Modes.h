@@ -9,6 +9,14 @@
 
 namespace pwhost {
 
+// The demo's settings: the headless demo and the live one under the editor
+// play the same triggers into the program SetUpDemoProgram makes.
+constexpr int kDemoFrames = 512;
+constexpr double kDemoRate = 44100.0;
+constexpr double kDemoBpm = 120.0;
+constexpr int kDemoTriggerNote = 36;
+constexpr int kDemoTriggerChannel = 10; // 1-based
+
 // Answers the process exit code; a mode prints its own output.
 int RunInfo(pwtest::TestHost& host, AEffect* effect);
 // Plays trigger notes through a small program and prints the MIDI that comes back.

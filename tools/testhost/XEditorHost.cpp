@@ -6,6 +6,8 @@
 
 #include <X11/Xutil.h>
 
+#include "tools/testhost/WindowChildren.h"
+
 namespace pwtest {
 
 const char* StyleName(EmbedStyle style)
@@ -79,7 +81,7 @@ intptr XEditorHost::Open(AEffect* effect)
     if (style == EmbedStyle::FirstChild) {
         // Once, at once, before reading a single event.
         childAtOpen = FirstChild();
-        procAtOpen = childAtOpen ? ReadEventProc(childAtOpen) : nullptr;
+        procAtOpen = childAtOpen ? ReadEventProc(display, childAtOpen) : nullptr;
         proc = procAtOpen;
     }
     return answer;
@@ -116,7 +118,7 @@ void XEditorHost::Pump()
         XNextEvent(display, &e);
         if (style == EmbedStyle::Reparent && e.type == ReparentNotify &&
             e.xreparent.parent == window)
-            if (EventProc p = ReadEventProc(e.xreparent.window))
+            if (EventProc p = ReadEventProc(display, e.xreparent.window))
                 proc = p;
         // A window leaving ours, or going away, takes its function with it
         // (the plug-in may be unloaded next).
@@ -133,48 +135,17 @@ void XEditorHost::Pump()
 
 int XEditorHost::ChildCount()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+    if (!display || !window)
         return 0;
-    if (children)
-        XFree(children);
-    return static_cast<int>(count);
+    return static_cast<int>(WindowChildren(display, window).size());
 }
 
 Window XEditorHost::FirstChild()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!display || !window || !XQueryTree(display, window, &root, &parent, &children, &count))
+    if (!display || !window)
         return 0;
-    Window first = count > 0 ? children[0] : 0;
-    if (children)
-        XFree(children);
-    return first;
-}
-
-EventProc XEditorHost::ReadEventProc(Window w)
-{
-    Atom atom = XInternAtom(display, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &after, &data) != Success)
-        return nullptr;
-    EventProc result = nullptr;
-    if (data && format == 32 && items == 1)
-        result = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return result;
+    const std::vector<Window> children = WindowChildren(display, window);
+    return children.empty() ? 0 : children[0];
 }
 
 unsigned long XEditorHost::Pixel(int x, int y)

@@ -3,11 +3,10 @@
 
 #include <X11/Xlib.h>
 
+#include "tools/testhost/EventProcProperty.h"
 #include "vst/aeffect.h"
 
 namespace pwtest {
-
-using EventProc = int (*)(XEvent*);
 
 enum class EmbedStyle {
     // Learns the event function from a ReparentNotify on its window and
@@ -21,6 +20,10 @@ enum class EmbedStyle {
     // A new connection (and window) for every open, closed after editClose.
     NewConnection,
 };
+
+// Every style, for suites that run each case the way each host does.
+inline constexpr EmbedStyle kEmbedStyles[] = {EmbedStyle::Reparent, EmbedStyle::FirstChild,
+                                              EmbedStyle::NullDisplay, EmbedStyle::NewConnection};
 
 const char* StyleName(EmbedStyle style);
 
@@ -43,8 +46,6 @@ public:
     // The children of the host's window, bottom-most first.
     int ChildCount();
     Window FirstChild();
-    // Reads "_XEventProc" as hosts do: one format-32 item, the long as it is.
-    EventProc ReadEventProc(Window w);
     // The pixel at (x, y) of the host's window as 0xRRGGBB (24-bit visuals).
     unsigned long Pixel(int x, int y);
     // Saves the window's contents as a binary PPM.

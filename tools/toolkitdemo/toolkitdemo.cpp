@@ -9,11 +9,11 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
+#include "tools/testhost/EventProcProperty.h"
+#include "tools/testhost/SaveWindowPng.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SWindow.h"
 #include "vrel/gui/XConnection.h"
@@ -45,25 +45,8 @@ public:
     bool doubled = false;
 };
 
-using EventProc = int (*)(XEvent*);
-
-EventProc ReadEventProc(Display* d, Window w)
-{
-    Atom atom = XInternAtom(d, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    EventProc proc = nullptr;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && format == 32 && items == 1)
-        proc = reinterpret_cast<EventProc>(*reinterpret_cast<long*>(data));
-    if (data)
-        XFree(data);
-    return proc;
-}
+using pwtest::EventProc;
+using pwtest::ReadEventProc;
 
 // The host's loop: every event of the connection goes to the event function.
 void Pump(Display* d, Window top, EventProc& proc)
@@ -99,19 +82,6 @@ void Click(Display* d, Window top, EventProc& proc, Window w, int times)
         XTestFakeButtonEvent(d, 1, False, CurrentTime);
     }
     Pump(d, top, proc);
-}
-
-// Runs a program with fixed arguments, no shell involved.
-bool Run(const char* const argv[])
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -160,13 +130,7 @@ int main(int argc, char** argv)
     Click(d, top, proc, pads[5]->window, 1);
     Click(d, top, proc, pads[7]->window, 2);
 
-    const std::string xwdFile = png + ".xwd";
-    const std::string id = std::to_string(top);
-    const char* const xwd[] = {"xwd", "-silent", "-id", id.c_str(), "-out", xwdFile.c_str(),
-                               nullptr};
-    const char* const convert[] = {"convert", xwdFile.c_str(), png.c_str(), nullptr};
-    const bool saved = Run(xwd) && Run(convert);
-    unlink(xwdFile.c_str());
+    const bool saved = pwtest::SaveWindowPng(top, png);
     std::printf("%s %s\n", saved ? "saved" : "could not save", png.c_str());
 
     delete panel;

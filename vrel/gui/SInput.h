@@ -28,6 +28,18 @@ enum MouseStateIndex : int {
     msCount = 23,
 };
 
+// The button (1, 2 or 3) whose press or double press a mouse-state code
+// reports; 0 for every other code.
+constexpr int PressedButton(int code)
+{
+    switch (code) {
+    case msButton1: case msDouble1: return 1;
+    case msButton3: case msDouble3: return 3;
+    case msButton2: case msDouble2: return 2;
+    default: return 0;
+    }
+}
+
 // Kinds of key passed to KeyStateChanged, with the code of each kind.
 enum KeyKind : int {
     keyCharacter = 0, // the key symbol; keypad keys as their ASCII character

@@ -245,14 +245,8 @@ void SLabel<false>::DrawOutlines(const Rectangle& r)
 void SLabel<false>::MouseStateChanged(bool* state, int code)
 {
     SWindow::MouseStateChanged(state, code);
-    int button = 0;
-    switch (code) {
-    case msButton1: case msDouble1: button = 1; break;
-    case msButton3: case msDouble3: button = 3; break;
-    case msButton2: case msDouble2: button = 2; break;
-    default: return;
-    }
-    SendEvent(eventClick, 1, button, 0.0f, nullptr, this, nullptr);
+    if (const int button = PressedButton(code))
+        SendEvent(eventClick, 1, button, 0.0f, nullptr, this, nullptr);
 }
 
 bool SLabel<false>::PointerInWindow(Point& p, Point* root)

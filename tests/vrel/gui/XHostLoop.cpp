@@ -2,6 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include "tools/testhost/WindowChildren.h"
 #include "vrel/gui/XConnection.h"
 
 namespace pwtest {
@@ -33,38 +34,14 @@ XHostLoop::~XHostLoop()
 
 EventProc XHostLoop::ReadEventProc(Window w)
 {
-    Atom atom = XInternAtom(display, "_XEventProc", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    rawProc = 0;
-    if (XGetWindowProperty(display, w, atom, 0, 1, False, AnyPropertyType, &type, &format,
-                           &items, &after, &data) != Success)
-        return nullptr;
-    EventProc result = nullptr;
-    if (data && format == 32 && items == 1) {
-        rawProc = *reinterpret_cast<long*>(data);
-        result = reinterpret_cast<EventProc>(rawProc);
-    }
-    if (data)
-        XFree(data);
-    return result;
+    rawProc = ReadEventProcValue(display, w);
+    return reinterpret_cast<EventProc>(rawProc);
 }
 
 EventProc XHostLoop::ProcFromFirstChild()
 {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, top, &root, &parent, &children, &count))
-        return nullptr;
-    EventProc result = count > 0 ? ReadEventProc(children[0]) : nullptr;
-    if (children)
-        XFree(children);
-    return result;
+    const std::vector<Window> children = WindowChildren(display, top);
+    return children.empty() ? nullptr : ReadEventProc(children[0]);
 }
 
 void XHostLoop::Pump()

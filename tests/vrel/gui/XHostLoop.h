@@ -3,9 +3,9 @@
 
 #include <X11/Xlib.h>
 
-namespace pwtest {
+#include "tools/testhost/EventProcProperty.h"
 
-using EventProc = int (*)(XEvent*);
+namespace pwtest {
 
 class XHostLoop {
 public:
