@@ -19,9 +19,9 @@ std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
 
 constexpr const char* kErrorNames[] = {
-    "Success",  "BadRequest", "BadValue",  "BadWindow", "BadPixmap", "BadAtom",
-    "BadCursor", "BadFont",   "BadMatch",  "BadDrawable", "BadAccess", "BadAlloc",
-    "BadColor", "BadGC",      "BadIDChoice", "BadName", "BadLength", "BadImplementation",
+    "Success",   "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+    "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+    "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation",
 };
 constexpr int kLastCoreError = BadImplementation;
 
@@ -65,11 +65,11 @@ void ReportErrors()
         taken.swap(pendingErrors);
     }
     for (const OwnError& e : taken) {
-        const bool deadTarget = (e.code == BadWindow || e.code == BadDrawable) &&
-                                std::find(goneWindows.begin(), goneWindows.end(),
-                                          static_cast<Window>(e.resource)) != goneWindows.end();
-        if (deadTarget)
-            continue;
+        const bool deadTarget = (e.code == BadWindow || e.code == BadDrawable)
+                                && std::find(goneWindows.begin(), goneWindows.end(),
+                                             static_cast<Window>(e.resource))
+                                       != goneWindows.end();
+        if (deadTarget) continue;
         std::fprintf(stderr, "XError Message: %s\n",
                      e.code >= 0 && e.code <= kLastCoreError ? kErrorNames[e.code]
                                                              : "unknown error");
@@ -94,10 +94,8 @@ std::recursive_mutex& SEditorConnection::Lock()
 
 void SEditorConnection::KeepErrorsOwn(Display* display)
 {
-    if (!display)
-        return;
-    if (hooked.exchange(display) == display)
-        return;
+    if (!display) return;
+    if (hooked.exchange(display) == display) return;
     for (int code = BadRequest; code <= kLastCoreError; ++code)
         XESetWireToError(display, code, &KeepError);
 }
@@ -109,8 +107,7 @@ unsigned long SEditorConnection::ErrorCount()
 
 int SEditorConnection::Pump(Display* display)
 {
-    if (!display)
-        return 0;
+    if (!display) return 0;
     // Everything that is there first: an Expose queued before the
     // DestroyNotify of its window must not paint a window the server no
     // longer has.
@@ -124,8 +121,7 @@ int SEditorConnection::Pump(Display* display)
             destroyed.insert(e.xdestroywindow.window);
     }
     for (Window w : destroyed) {
-        if (goneWindows.size() >= kGoneWindows)
-            goneWindows.erase(goneWindows.begin());
+        if (goneWindows.size() >= kGoneWindows) goneWindows.erase(goneWindows.begin());
         goneWindows.push_back(w);
     }
     for (XEvent& e : events)

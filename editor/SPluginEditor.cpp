@@ -56,12 +56,10 @@ SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
 
 SPluginEditor::~SPluginEditor()
 {
-    if (IsOpen())
-        close();
+    if (IsOpen()) close();
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
-    if (panel)
-        panel->DestroyIdleTimer();
+    if (panel) panel->DestroyIdleTimer();
     std::lock_guard lock(SEditorConnection::Lock());
     CheckPanel();
     delete panel;
@@ -69,8 +67,7 @@ SPluginEditor::~SPluginEditor()
     delete parkingControl;
     parkingControl = nullptr;
     // The windows are gone from the host's window when the host's close returns.
-    if (Display* d = SEditorConnection::Get())
-        XSync(d, False);
+    if (Display* d = SEditorConnection::Get()) XSync(d, False);
 }
 
 void SPluginEditor::GetHostApp(int& error)
@@ -114,8 +111,8 @@ void SPluginEditor::CreatePanel()
     // hosts that learn the editor window from a ReparentNotify see one on
     // the first open too.
     panel = new SPluginPanel(globals, nullptr, globals->TakeTopLevelId(), title.c_str(),
-                             kPanelStyle, 0, 0, kWidth, kHeight,
-                             static_cast<int>(parkingWindow), false);
+                             kPanelStyle, 0, 0, kWidth, kHeight, static_cast<int>(parkingWindow),
+                             false);
     panel->plugin = dynamic_cast<VSTPlugin*>(plugin);
     panelWindow = panel->window;
     panel->LoadControls();
@@ -125,12 +122,10 @@ bool SPluginEditor::open(void* ptr)
 {
     Display* d = SEditorConnection::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
-    if (!d || !host)
-        return false;
+    if (!d || !host) return false;
     // Hosts open and close alternately; one that opens again without a close
     // gets the panel moved, not a second one.
-    if (IsOpen())
-        close();
+    if (IsOpen()) close();
     SEditorConnection::KeepErrorsOwn(d);
     {
         std::lock_guard lock(SEditorConnection::Lock());
@@ -149,8 +144,7 @@ bool SPluginEditor::open(void* ptr)
             panelWindow = 0;
             panelLost = false;
         }
-        if (!panel)
-            CreatePanel();
+        if (!panel) CreatePanel();
         panel->Reparent(static_cast<int>(host));
         panel->SetSize(kWidth, kHeight);
         panel->Show();
@@ -180,8 +174,7 @@ void SPluginEditor::close()
     relaxedStore(opened, false);
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
-    if (panel)
-        panel->DestroyIdleTimer();
+    if (panel) panel->DestroyIdleTimer();
     std::lock_guard lock(SEditorConnection::Lock());
     Display* d = SEditorConnection::Get();
     if (panel && d) {
@@ -200,8 +193,7 @@ void SPluginEditor::close()
     globals->defaultCursor = nullptr;
     if (cursor) {
         // A host window that is gone took the cursor's definition with it.
-        if (panelLost)
-            cursor->window = 0;
+        if (panelLost) cursor->window = 0;
         delete cursor;
         cursor = nullptr;
     }
@@ -224,8 +216,7 @@ void SPluginEditor::MakeParking()
         delete parkingControl;
         parkingControl = nullptr;
     }
-    if (parkingControl)
-        return;
+    if (parkingControl) return;
     vrel::data::datastring<32> title = Title(globals);
     parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
                                              title.c_str(), 0, 0, 0, kWidth, kHeight, 0, false);
@@ -236,8 +227,7 @@ void SPluginEditor::MakeParking()
 void SPluginEditor::CheckPanel()
 {
     // The toolkit forgets a window the server destroyed.
-    if (panel && panelWindow && !panelLost && relaxedLoad(panel->window) == 0)
-        panelLost = true;
+    if (panel && panelWindow && !panelLost && relaxedLoad(panel->window) == 0) panelLost = true;
 }
 
 void SPluginEditor::idle()
@@ -246,33 +236,27 @@ void SPluginEditor::idle()
     Display* d = SEditorConnection::Get();
     // Nobody else reads our connection: its events are dispatched here.
     SEditorConnection::Pump(d);
-    if (!IsOpen() || !panel)
-        return;
+    if (!IsOpen() || !panel) return;
     CheckPanel();
-    if (panelLost)
-        return;
+    if (panelLost) return;
     if (TakeFullRefresh())
         update();
     else if (TakeIndexedPending())
         updateIndexed();
-    if (d)
-        XFlush(d);
+    if (d) XFlush(d);
 }
 
 void SPluginEditor::idleslow()
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (panel)
-        panel->TimerProc(0);
+    if (panel) panel->TimerProc(0);
 }
 
 void SPluginEditor::update()
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (!IsOpen() || !panel || panelLost)
-        return;
-    for (int i = 0; i < kPendingCount; ++i)
-        relaxedStore(pendingIndices[i], 0);
+    if (!IsOpen() || !panel || panelLost) return;
+    for (int i = 0; i < kPendingCount; ++i) relaxedStore(pendingIndices[i], 0);
     panel->RefreshControls(-1);
 }
 
@@ -284,11 +268,9 @@ void SPluginEditor::postUpdate()
 void SPluginEditor::updateIndexed()
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (!IsOpen() || !panel || panelLost)
-        return;
+    if (!IsOpen() || !panel || panelLost) return;
     for (int i = 0; i < kPendingCount; ++i)
-        if (TakePendingIndex(i))
-            panel->RefreshControls(i);
+        if (TakePendingIndex(i)) panel->RefreshControls(i);
 }
 
 void SPluginEditor::postUpdateIndexed(long index)
@@ -302,8 +284,7 @@ void SPluginEditor::postUpdateIndexed(long index)
 void SPluginEditor::updateAtIndex(long index)
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (!IsOpen() || !panel || panelLost || index < 0 || index >= kPendingCount)
-        return;
+    if (!IsOpen() || !panel || panelLost || index < 0 || index >= kPendingCount) return;
     relaxedStore(pendingIndices[index], 0);
     panel->RefreshControls(index);
 }
@@ -322,8 +303,7 @@ void SPluginEditor::SetSize(int width, int height)
                               static_cast<unsigned>(height));
         plugin->sizeWindow(width, height);
     }
-    if (panel)
-        panel->SetSize(width, height);
+    if (panel) panel->SetSize(width, height);
 }
 
 bool SPluginEditor::TakeFullRefresh()

@@ -52,15 +52,14 @@ SPluginPanel::ValueText* Texts(std::initializer_list<const char*> texts)
 {
     auto* table = new SPluginPanel::ValueText[texts.size()];
     std::size_t i = 0;
-    for (const char* t : texts)
-        table[i++].Set(t);
+    for (const char* t : texts) table[i++].Set(t);
     return table;
 }
 
 } // namespace
 
-SPluginPanel::SPluginPanel(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x,
-                           int y, int width, int height, int hostWindow, bool flag)
+SPluginPanel::SPluginPanel(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
+                           int width, int height, int hostWindow, bool flag)
     : SWindow(g, p, i, n, s, x, y, width, height, hostWindow, flag)
 {
     EnableEventHandler(kClick);
@@ -111,19 +110,18 @@ SPluginPanel::Button* SPluginPanel::MakeButton(const char* name, int x, int y, i
     return b;
 }
 
-SPluginPanel::Dial* SPluginPanel::MakeDial(const char* name, int x, int y, int w, int h,
-                                           int style, int bg, int bgLit, int parentBg,
-                                           int fontSize, int max, bool setRange, int labelColour,
-                                           int hoverOff, int controlB)
+SPluginPanel::Dial* SPluginPanel::MakeDial(const char* name, int x, int y, int w, int h, int style,
+                                           int bg, int bgLit, int parentBg, int fontSize, int max,
+                                           bool setRange, int labelColour, int hoverOff,
+                                           int controlB)
 {
-    auto* d = new Dial(globals, this, static_cast<int>(globals->NextId()), name, style, x, y, w,
-                       h, false, true, static_cast<int>(window), 0, 0, max, 0);
+    auto* d = new Dial(globals, this, static_cast<int>(globals->NextId()), name, style, x, y, w, h,
+                       false, true, static_cast<int>(window), 0, 0, max, 0);
     d->SetColours(C(bg), C(bgLit), C(parentBg), C(colourText), C(colourText), C(colourText),
                   C(colourText));
     d->SetLabel("", SharedFont(fontSize), 0);
     d->SetValueFont(SharedFont(fontSize));
-    if (setRange)
-        d->SetValueRange(0, max, 0);
+    if (setRange) d->SetValueRange(0, max, 0);
     d->SetLabelColours(C(labelColour), C(colourLabelDimmed));
     d->SetHoverColours(C(hoverOff), C(colourMuted));
     d->SetControlColours(C(colourControlBackground), C(controlB), C(colourControlBackground),
@@ -147,9 +145,8 @@ void SPluginPanel::LoadControls()
     SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText), C(colourText),
                C(colourText), C(colourText));
 
-    titleLabel = new vrel::gui::SImageLabel(globals, this, globals->NextId(),
-                                            "(PWLK) Label: Title", 0, 75, 10, 300, 34,
-                                            static_cast<int>(window));
+    titleLabel = new vrel::gui::SImageLabel(globals, this, globals->NextId(), "(PWLK) Label: Title",
+                                            0, 75, 10, 300, 34, static_cast<int>(window));
     titleLabel->LoadBackground(static_cast<void*>(vrel::images::text_logo), 300, 34);
     Finish(titleLabel, kClick, nullptr);
     titleRect = titleLabel->Rect();
@@ -162,7 +159,8 @@ void SPluginPanel::LoadControls()
 
     playModeDial = MakeDial("(PWLK) Control: Play Mode", 20, 20, 50, 20, 0x30,
                             colourControlBackground, colourControlBackground, colourPanel, 8,
-                            static_cast<int>(PlayMode::Random), true, colourPlayModeLabel, colourPanel, colourControlBackground);
+                            static_cast<int>(PlayMode::Random), true, colourPlayModeLabel,
+                            colourPanel, colourControlBackground);
     playModeDial->valueTexts2 = Texts({"FW", "BW", "FW - BW", "BW - FW", "Random"});
     playModeDial->useTextTable2 = true;
     playModeDial->useTextTable = false;
@@ -179,8 +177,7 @@ void SPluginPanel::LoadControls()
     presetSwitchButton = MakeButton("(PWLK) Button: Preset Switching", 379, 47, 45, 16, 0,
                                     colourControlBackground, colourSignal, colourPresetBand,
                                     "Preset", 7, 4);
-    Finish(presetSwitchButton, kClick,
-           "Option:\nEnable Preset Switching\n(via Program Changes)");
+    Finish(presetSwitchButton, kClick, "Option:\nEnable Preset Switching\n(via Program Changes)");
     copyButton = MakeButton("(PWLK) Button: Copy Preset", 322, 47, 16, 16, 0,
                             colourControlBackground, colourMuted, colourPresetBand, "C", 7, 2);
     Finish(copyButton, kClick, "Action:\nCopy Preset");
@@ -203,8 +200,7 @@ void SPluginPanel::LoadControls()
 
     stepValueTexts = new ValueText[kStepValueTexts];
     stepValueTexts[0].Set("- - -");
-    for (int v = 1; v < kStepValueTexts; ++v)
-        stepValueTexts[v].Append(8, "%03i", v - 1);
+    for (int v = 1; v < kStepValueTexts; ++v) stepValueTexts[v].Append(8, "%03i", v - 1);
 
     // One column after the other: step button, step-value dial and channel
     // button of one n take consecutive identifiers.
@@ -230,9 +226,9 @@ void SPluginPanel::LoadControls()
         text.Clear();
         text.Append(48, "(PWLK) Button: Step Value(%i)", n);
         Dial* value = MakeDial(text.c_str(), x, 97, 20, 15, 0x20, colourControlBackground,
-                               colourControlBackground, colourControlBackground, 7, Param::StepScale, true,
-                               colourStepValueLabel, colourControlBackground,
-                               colourControlBackground);
+                               colourControlBackground, colourControlBackground, 7,
+                               Param::StepScale, true, colourStepValueLabel,
+                               colourControlBackground, colourControlBackground);
         value->valueTexts2 = stepValueTexts;
         value->useTextTable2 = true;
         value->useTextTable = false;
@@ -263,8 +259,8 @@ void SPluginPanel::LoadControls()
     }
 
     asInputButton = MakeButton("(PWLK) Button: Channel(as input)", 80, 158, 52, 16, 0,
-                               colourControlBackground, colourResetLit, colourLowerBand,
-                               "As Input", 8, 4);
+                               colourControlBackground, colourResetLit, colourLowerBand, "As Input",
+                               8, 4);
     Point offset{1, 0};
     asInputButton->SetLabelOffset(offset);
     Finish(asInputButton, kClick, "Option:\nOutput Channel\n(same as input)");
@@ -328,8 +324,7 @@ void SPluginPanel::PaintBands()
     d->SetBrush(statdata.FindBrush(C(colourPresetBand)));
     d->FillRoundedRect(20, 45, 427, 75, 7, 7);
 
-    if (plugin)
-        plugin->getProgramName(programName);
+    if (plugin) plugin->getProgramName(programName);
     programName[kProgramNameSize - 1] = 0;
     d->SetFont(SharedFont(10));
     d->SetTextColour(C(colourText), false);
@@ -352,8 +347,7 @@ void SPluginPanel::PaintBands()
 
 void SPluginPanel::RefreshPanel()
 {
-    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap)
-        return;
+    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     SDrawDevice* saved = drawing->GetDevice();
     drawing->SetDevice(backDevice);
 
@@ -376,8 +370,7 @@ void SPluginPanel::RefreshPanel()
 
 void SPluginPanel::RefreshLabels()
 {
-    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap)
-        return;
+    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     SDrawDevice* saved = drawing->GetDevice();
     drawing->SetDevice(backDevice);
     PaintBands();
@@ -387,12 +380,10 @@ void SPluginPanel::RefreshLabels()
 
 void SPluginPanel::Draw(const Rectangle&)
 {
-    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap)
-        return;
+    if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     const Rectangle r = Rect();
     drawing->DrawMemory(backDevice, 0, 0, 0, 0, r.right - r.left, r.bottom - r.top);
-    if (tooltip)
-        tooltip->DrawTiprect(drawing);
+    if (tooltip) tooltip->DrawTiprect(drawing);
 }
 
 // ------------------------------------------------------------------- input
@@ -403,11 +394,9 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
     using namespace vrel::gui::context;
     const bool press = code == msButton1 || code == msButton3 || code == msButton2;
     const bool doublePress = code == msDouble1 || code == msDouble3 || code == msDouble2;
-    if (!press && !doublePress)
-        return;
+    if (!press && !doublePress) return;
     Display* d = vrel::gui::CurrentDisplay();
-    if (!d)
-        return;
+    if (!d) return;
     Window root = 0;
     Window child = 0;
     int rx = 0;
@@ -415,8 +404,7 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
     int wx = 0;
     int wy = 0;
     unsigned mask = 0;
-    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
-        return;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
     Point p{rx, ry};
     GetScreen2Client(p);
     if (tooltip && tooltip->indicatorRect.Contains(p.x, p.y)) {
@@ -424,15 +412,13 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
         // Painted by the dispatcher, serialised with every other paint.
         RefreshRectangle(tooltip->indicatorRect);
     }
-    if (titleLabel && titleRect.Contains(p.x, p.y))
-        titleLabel->Show();
+    if (titleLabel && titleRect.Contains(p.x, p.y)) titleLabel->Show();
 }
 
 template <typename T>
 int SPluginPanel::ColumnOf(const std::vector<T*>& list, const SControl* sender) const
 {
-    if (list.empty())
-        return -1;
+    if (list.empty()) return -1;
     const long k = (static_cast<long>(sender->id) - static_cast<long>(list.front()->id)) / 3;
     if (k < 0 || k >= static_cast<long>(list.size()) || list[static_cast<std::size_t>(k)] != sender)
         return -1;
@@ -441,14 +427,12 @@ int SPluginPanel::ColumnOf(const std::vector<T*>& list, const SControl* sender) 
 
 void SPluginPanel::Automate(int index, float value)
 {
-    if (plugin)
-        plugin->setParameterAutomated(index, value);
+    if (plugin) plugin->setParameterAutomated(index, value);
 }
 
 void SPluginPanel::ParseEvent(SEvent* event)
 {
-    if (!event || !EventHandled(event->type) || !event->sender || !plugin)
-        return;
+    if (!event || !EventHandled(event->type) || !event->sender || !plugin) return;
     SControl* s = event->sender;
     auto valueOf = [](Button* b) { return static_cast<float>(b->GetValue()); };
 
@@ -486,8 +470,7 @@ void SPluginPanel::ParseEvent(SEvent* event)
     }
     if (event->type == kValueChange) {
         auto* dial = dynamic_cast<Dial*>(s);
-        if (!dial)
-            return;
+        if (!dial) return;
         const int v = dial->GetValue();
         if (dial == triggerNumberDial)
             Automate(Param::TriggerNumber, static_cast<float>(v) * kNumberStep);
@@ -514,8 +497,7 @@ float SPluginPanel::Get(int index)
 
 void SPluginPanel::LightNextStep()
 {
-    for (Button* b : stepButtons)
-        b->SetValue(0, false);
+    for (Button* b : stepButtons) b->SetValue(0, false);
     const int n = Param::Quantise(Get(Param::NextStep), Param::NextStepScale);
     if (n >= 0 && n < kSteps) {
         const std::size_t k = static_cast<std::size_t>(n);
@@ -526,8 +508,7 @@ void SPluginPanel::LightNextStep()
 void SPluginPanel::RefreshAsInput()
 {
     bool any = false;
-    for (Button* b : channelButtons)
-        any = any || b->GetValue() == 1;
+    for (Button* b : channelButtons) any = any || b->GetValue() == 1;
     asInputButton->SetValue(any ? 0 : 1, false);
 }
 
@@ -544,8 +525,7 @@ void SPluginPanel::RefreshOutputFormat()
 
 void SPluginPanel::RefreshControls(long index)
 {
-    if (!plugin || stepButtons.size() != kSteps)
-        return;
+    if (!plugin || stepButtons.size() != kSteps) return;
     auto flag = [&](int i) { return Param::Quantise(Get(i), 1); };
     switch (index) {
     case -1: {
@@ -557,8 +537,8 @@ void SPluginPanel::RefreshControls(long index)
         for (int k = 0; k < kSteps; ++k) {
             const std::size_t i = static_cast<std::size_t>(k);
             stepButtons[i]->SetValue(0, false);
-            stepValueDials[i]->SetValue(
-                Param::Quantise(Get(Param::StepIndex(k)), Param::StepScale), false);
+            stepValueDials[i]->SetValue(Param::Quantise(Get(Param::StepIndex(k)), Param::StepScale),
+                                        false);
             stepButtons[i]->Enable(stepValueDials[i]->GetValue() > 0);
             channelButtons[i]->SetValue(flag(Param::ChannelIndex(k)), false);
         }
@@ -608,8 +588,7 @@ void SPluginPanel::RefreshControls(long index)
     case Param::ChannelSame:
         asInputButton->SetValue(flag(Param::ChannelSame), false);
         if (asInputButton->GetValue() > 0)
-            for (Button* b : channelButtons)
-                b->SetValue(0, false);
+            for (Button* b : channelButtons) b->SetValue(0, false);
         return;
     default:
         break;

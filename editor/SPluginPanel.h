@@ -82,8 +82,8 @@ private:
     void PaintBands();
     float Get(int index);
     void Automate(int index, float value);
-    Button* MakeButton(const char* name, int x, int y, int w, int h, int style, int bg,
-                       int bgLit, int parentBg, const char* label, int fontSize, int type);
+    Button* MakeButton(const char* name, int x, int y, int w, int h, int style, int bg, int bgLit,
+                       int parentBg, const char* label, int fontSize, int type);
     Dial* MakeDial(const char* name, int x, int y, int w, int h, int style, int bg, int bgLit,
                    int parentBg, int fontSize, int max, bool setRange, int labelColour,
                    int hoverOff, int controlB);

@@ -9,20 +9,20 @@
 // them for; statdata.Colour(index) reads an entry. The spare entries are
 // filled like the others but nothing paints with them.
 enum ColourIndex : int {
-    colourText = 0,               // white: labels, hover colours, panel text, program name
-    colourStepFrame = 1,          // yellow: frame of an enabled step button
-    colourThruLit = 2,            // orange: lit thru buttons; tool-tip window
+    colourText = 0,      // white: labels, hover colours, panel text, program name
+    colourStepFrame = 1, // yellow: frame of an enabled step button
+    colourThruLit = 2,   // orange: lit thru buttons; tool-tip window
     colourSpareBrown = 3,
-    colourSignal = 4,             // red: lit preset switching; dials; tool tips switched on
-    colourPresetBand = 5,         // dark red: the preset band and its buttons' parent
+    colourSignal = 4,     // red: lit preset switching; dials; tool tips switched on
+    colourPresetBand = 5, // dark red: the preset band and its buttons' parent
     colourSpareDarkRed = 6,
-    colourStepValueLabel = 7,     // magenta: label of the step value dials
-    colourResetLit = 8,           // violet: lit reset-preset and "As Input" buttons
+    colourStepValueLabel = 7, // magenta: label of the step value dials
+    colourResetLit = 8,       // violet: lit reset-preset and "As Input" buttons
     colourSpareLavender = 9,
-    colourAccent = 10,            // blue: frame edge, dial handles, lit channel buttons,
-                                  // trigger button, tool tips switched off
+    colourAccent = 10, // blue: frame edge, dial handles, lit channel buttons,
+                       // trigger button, tool tips switched off
     colourSpareSkyBlue = 11,
-    colourStepLit = 12,           // cyan: the step that plays next; format dial labels
+    colourStepLit = 12, // cyan: the step that plays next; format dial labels
     colourSpareGreen = 13,
     colourSpareMidGreen = 14,
     colourSpareDarkGreen = 15,
@@ -34,11 +34,11 @@ enum ColourIndex : int {
                                   // active label of toggle buttons
     colourSpareSand = 21,
     colourSpareGold = 22,
-    colourMuted = 23,             // light grey: reset button, dial hover, disabled step
-                                  // frame, the grey panel texts
-    colourPanel = 24,             // panel background; parent of the upper controls
+    colourMuted = 23, // light grey: reset button, dial hover, disabled step
+                      // frame, the grey panel texts
+    colourPanel = 24, // panel background; parent of the upper controls
     colourSpareNearBlack = 25,
-    colourLowerBand = 26,         // the lower band and the parent of its controls
+    colourLowerBand = 26, // the lower band and the parent of its controls
     colourSpareDarkGrey = 27,
     colourSpareGrey = 28,
     colourTableSize = 29,
@@ -89,4 +89,3 @@ static_assert(sizeof(SStaticData::colours) == SStaticData::ColourCapacity * size
 // one order it controls rather than whatever order other units' static
 // destructors happen to run in.
 extern SStaticData& statdata;
-

@@ -19,7 +19,8 @@ inline int blockFrames = 0;
 inline void fail(const char* what, const VstMidiEvent& e)
 {
     std::fprintf(stderr, "invariant broken: %s (delta %d: %02X %02X %02X)\n", what, e.deltaFrames,
-                 static_cast<unsigned char>(e.midiData[0]), static_cast<unsigned char>(e.midiData[1]),
+                 static_cast<unsigned char>(e.midiData[0]),
+                 static_cast<unsigned char>(e.midiData[1]),
                  static_cast<unsigned char>(e.midiData[2]));
     std::abort();
 }
@@ -92,16 +93,17 @@ inline void block(VSTPlugin& p, int frames = 64)
 inline void checkFresh(VSTPlugin& p)
 {
     const VSTPlugin& r = reference();
-    bool same = std::memcmp(&p.programs, &r.programs, sizeof p.programs) == 0 &&
-                std::memcmp(&p.clipboard, &r.clipboard, sizeof p.clipboard) == 0 &&
-                p.clipboardValid == r.clipboardValid.load() && p.resetAction == r.resetAction.load() &&
-                p.triggerAction == r.triggerAction.load() && p.flushArmed == r.flushArmed.load() &&
-                p.flushRequest == r.flushRequest.load() && p.noteCount == r.noteCount &&
-                p.direction == r.direction.load() && p.enabledSteps.Count() == r.enabledSteps.Count() &&
-                p.CurrentIndex() == r.CurrentIndex() && p.inputQueue.Count() == 0 &&
-                p.outputQueue.Count() == 0 && p.releaseQueue.Count() == 0 && p.manualQueue.Count() == 0 &&
-                p.deferredQueue.Count() == 0 &&
-                !p.IsSuspended();
+    bool same = std::memcmp(&p.programs, &r.programs, sizeof p.programs) == 0
+                && std::memcmp(&p.clipboard, &r.clipboard, sizeof p.clipboard) == 0
+                && p.clipboardValid == r.clipboardValid.load()
+                && p.resetAction == r.resetAction.load()
+                && p.triggerAction == r.triggerAction.load() && p.flushArmed == r.flushArmed.load()
+                && p.flushRequest == r.flushRequest.load() && p.noteCount == r.noteCount
+                && p.direction == r.direction.load()
+                && p.enabledSteps.Count() == r.enabledSteps.Count()
+                && p.CurrentIndex() == r.CurrentIndex() && p.inputQueue.Count() == 0
+                && p.outputQueue.Count() == 0 && p.releaseQueue.Count() == 0
+                && p.manualQueue.Count() == 0 && p.deferredQueue.Count() == 0 && !p.IsSuspended();
     for (const auto& slot : p.noteTable) same = same && slot.channel == -1 && slot.note == -1;
     if (!same) {
         std::fprintf(stderr, "restart left state of the previous input behind\n");
@@ -119,7 +121,8 @@ inline void restart(VSTPlugin& p)
     p.resume();
     // The number only: the selection's own effects are undone below.
     p.AudioEffect::setProgram(0);
-    for (int i = 0; i < VSTPluginProgramBank::ProgramCount; ++i) p.programs.programs[i].StoreFrom(r.programs.programs[i]);
+    for (int i = 0; i < VSTPluginProgramBank::ProgramCount; ++i)
+        p.programs.programs[i].StoreFrom(r.programs.programs[i]);
     p.clipboard.StoreFrom(r.clipboard);
     p.clipboardValid = false;
     p.resetAction = false;
@@ -129,7 +132,8 @@ inline void restart(VSTPlugin& p)
     for (auto& slot : p.noteTable) slot = {-1, -1, -1, 0.0f};
     p.noteCount = 0;
     VstMidiEvent e;
-    for (EventQueue* q : {&p.inputQueue, &p.outputQueue, &p.releaseQueue, &p.manualQueue, &p.deferredQueue})
+    for (EventQueue* q :
+         {&p.inputQueue, &p.outputQueue, &p.releaseQueue, &p.manualQueue, &p.deferredQueue})
         while (q->Pop(e)) {
         }
     p.direction = StepDirection::Forward;

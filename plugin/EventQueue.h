@@ -37,8 +37,8 @@ public:
 
 private:
     VstMidiEvent slots[Capacity] = {};
-    int writePos = 0;  // owned by the producer
-    int readPos = 0;   // owned by the consumer
+    int writePos = 0; // owned by the producer
+    int readPos = 0;  // owned by the consumer
     const int capacity = Capacity;
     std::atomic<int> count{0};
 };

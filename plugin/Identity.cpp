@@ -4,9 +4,9 @@
 namespace {
 
 constexpr const char* kHostNames[HostKind::Count] = {
-    "(unknown)", "Sonar",    "Energy XT",       "Project 5",       "FL Studio",
-    "Cantabile", "SaviHost", "Melodyne",        "Cubase/Nuendo",   "Cubase4/Nuendo4",
-    "Samplitude", "Tracktion", "Phrazor",       "Usine",
+    "(unknown)",  "Sonar",     "Energy XT", "Project 5",     "FL Studio",
+    "Cantabile",  "SaviHost",  "Melodyne",  "Cubase/Nuendo", "Cubase4/Nuendo4",
+    "Samplitude", "Tracktion", "Phrazor",   "Usine",
 };
 
 } // namespace

@@ -45,8 +45,14 @@ struct Param {
     static constexpr bool IsFlag(int index)
     {
         switch (index) {
-        case PresetSwitch: case ResetOnSwitch: case Reset: case MidiThru: case InputThru:
-        case TriggerFormat: case OutputFormat: case Trigger:
+        case PresetSwitch:
+        case ResetOnSwitch:
+        case Reset:
+        case MidiThru:
+        case InputThru:
+        case TriggerFormat:
+        case OutputFormat:
+        case Trigger:
             return true;
         default:
             return false;

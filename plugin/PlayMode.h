@@ -20,8 +20,9 @@ enum class StepDirection : int { Forward = 0, Backward = 1, Random = 2 };
 // The mode a stored value plays: 0 to 3 as they are, anything else Random.
 constexpr PlayMode PlayModeOf(int stored)
 {
-    return stored >= 0 && stored <= static_cast<int>(PlayMode::BackwardForward) ? static_cast<PlayMode>(stored)
-                                                                                 : PlayMode::Random;
+    return stored >= 0 && stored <= static_cast<int>(PlayMode::BackwardForward)
+               ? static_cast<PlayMode>(stored)
+               : PlayMode::Random;
 }
 
 constexpr bool IsAlternating(PlayMode mode)

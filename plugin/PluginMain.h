@@ -8,7 +8,6 @@ namespace vrel::system {
 class SSystemData;
 }
 
-
 // The contact line of the internal-error message.
 constexpr const char* kSupportContact = "support@pulsewalk.example";
 

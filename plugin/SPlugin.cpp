@@ -11,8 +11,8 @@ using vrel::threading::relaxedStore;
 namespace {
 
 constexpr const char* kCanDo[] = {
-    "sendVstMidiEvent", "sendVstEvents", "receiveVstEvents", "receiveVstMidiEvent",
-    "receiveVstTimeInfo",
+    "sendVstMidiEvent",    "sendVstEvents",      "receiveVstEvents",
+    "receiveVstMidiEvent", "receiveVstTimeInfo",
 };
 
 } // namespace

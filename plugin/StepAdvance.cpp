@@ -73,7 +73,8 @@ std::uint32_t StepRandom::Integer()
 
 int ResetStep(const VSTPluginProgram& program, PlayMode mode)
 {
-    if (DirectionOfMode(mode) == StepDirection::Backward) return downFrom(program, VSTPluginProgram::StepCount);
+    if (DirectionOfMode(mode) == StepDirection::Backward)
+        return downFrom(program, VSTPluginProgram::StepCount);
     return upFrom(program, -1);
 }
 
@@ -84,14 +85,17 @@ int NextStep(const VSTPluginProgram& p, int a, std::atomic<StepDirection>& direc
     if (count == 0) return VSTPluginProgram::NoStep;
 
     StepDirection dir = direction.load(std::memory_order_relaxed);
-    if (dir == StepDirection::Random) return enabledSteps.At(static_cast<int>(random.Integer() % static_cast<std::uint32_t>(count)));
+    if (dir == StepDirection::Random)
+        return enabledSteps.At(
+            static_cast<int>(random.Integer() % static_cast<std::uint32_t>(count)));
 
     if (!alternating(p)) return cyclic(p, a, dir == StepDirection::Forward ? 1 : -1);
 
     int s = dir == StepDirection::Forward ? upFrom(p, a) : downFrom(p, a);
     if (s != VSTPluginProgram::NoStep) return s;
     // The turn at an end.
-    StepDirection turned = dir == StepDirection::Forward ? StepDirection::Backward : StepDirection::Forward;
+    StepDirection turned = dir == StepDirection::Forward ? StepDirection::Backward
+                                                         : StepDirection::Forward;
     direction.store(turned, std::memory_order_relaxed);
     if (!alternating(p)) return cyclic(p, a, turned == StepDirection::Forward ? 1 : -1);
     s = turned == StepDirection::Forward ? upFrom(p, a) : downFrom(p, a);

@@ -107,7 +107,8 @@ void VSTPlugin::setParameter(int32 index, float x)
         case Param::Reset:
             resetAction.store(on, std::memory_order_relaxed);
             if (on) {
-                PlayMode mode = PlayModeOf(Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale));
+                PlayMode mode = PlayModeOf(
+                    Param::Quantise(getParameter(Param::PlayMode), Param::PlayModeScale));
                 relaxedStore(p.nextStepIndex, ResetStep(p, mode));
                 direction.store(DirectionOfMode(mode), std::memory_order_relaxed);
                 posted = Param::NextStep;
@@ -198,24 +199,38 @@ float VSTPlugin::getParameter(int32 index)
     const VSTPluginProgram& p = CurrentProgram();
     auto flag = [](bool on) { return on ? 1.0f : 0.0f; };
     switch (index) {
-    case Param::PresetSwitch: return flag(flagOf(relaxedLoad(p.presetSwitch)));
-    case Param::ResetOnSwitch: return flag(flagOf(relaxedLoad(p.resetOnSwitch)));
-    case Param::Reset: return flag(resetAction.load(std::memory_order_relaxed));
-    case Param::MidiThru: return flag(flagOf(relaxedLoad(p.midiThru)));
-    case Param::InputThru: return flag(flagOf(relaxedLoad(p.inputThru)));
-    case Param::NextStep: return static_cast<float>(relaxedLoad(p.nextStepIndex)) * (1.0f / Param::NextStepScale);
-    case Param::PlayMode: return static_cast<float>(relaxedLoad(p.playMode)) * 0.1f;
-    case Param::TriggerFormat: return flag(flagOf(relaxedLoad(p.triggerFormat)));
-    case Param::TriggerNumber: return static_cast<float>(relaxedLoad(p.triggerNumber)) * (1.0f / Param::NumberScale);
-    case Param::OutputFormat: return flag(flagOf(relaxedLoad(p.outputFormat)));
-    case Param::OutputNumber: return static_cast<float>(relaxedLoad(p.outputNumber)) * (1.0f / Param::NumberScale);
-    case Param::ChannelSame: return flag(relaxedLoad(p.outputChannels) == 0);
-    case Param::Trigger: return flag(triggerAction.load(std::memory_order_relaxed));
+    case Param::PresetSwitch:
+        return flag(flagOf(relaxedLoad(p.presetSwitch)));
+    case Param::ResetOnSwitch:
+        return flag(flagOf(relaxedLoad(p.resetOnSwitch)));
+    case Param::Reset:
+        return flag(resetAction.load(std::memory_order_relaxed));
+    case Param::MidiThru:
+        return flag(flagOf(relaxedLoad(p.midiThru)));
+    case Param::InputThru:
+        return flag(flagOf(relaxedLoad(p.inputThru)));
+    case Param::NextStep:
+        return static_cast<float>(relaxedLoad(p.nextStepIndex)) * (1.0f / Param::NextStepScale);
+    case Param::PlayMode:
+        return static_cast<float>(relaxedLoad(p.playMode)) * 0.1f;
+    case Param::TriggerFormat:
+        return flag(flagOf(relaxedLoad(p.triggerFormat)));
+    case Param::TriggerNumber:
+        return static_cast<float>(relaxedLoad(p.triggerNumber)) * (1.0f / Param::NumberScale);
+    case Param::OutputFormat:
+        return flag(flagOf(relaxedLoad(p.outputFormat)));
+    case Param::OutputNumber:
+        return static_cast<float>(relaxedLoad(p.outputNumber)) * (1.0f / Param::NumberScale);
+    case Param::ChannelSame:
+        return flag(relaxedLoad(p.outputChannels) == 0);
+    case Param::Trigger:
+        return flag(triggerAction.load(std::memory_order_relaxed));
     default:
         if (Param::IsChannel(index))
             return flag((relaxedLoad(p.outputChannels) >> (index - Param::Channel1)) & 1);
         if (Param::IsStep(index))
-            return static_cast<float>(relaxedLoad(p.steps[index - Param::Step0])) * (1.0f / Param::StepScale);
+            return static_cast<float>(relaxedLoad(p.steps[index - Param::Step0]))
+                   * (1.0f / Param::StepScale);
         return 0.0f;
     }
 }
@@ -223,15 +238,16 @@ float VSTPlugin::getParameter(int32 index)
 void VSTPlugin::getParameterName(int32 index, char* text)
 {
     static const char* const names[] = {
-        "OP: Preset Switch", "OP: Reset on Preset Switch", "AC: Reset", "OP: Midi Through",
-        "OP: Input Through", "OP: Next Step", "OP: Playmode", "OP: Trigger Format",
-        "OP: Trigger Number", "OP: Output Format", "OP: Output Number",
-        "OP: Output Channel SAME"};
+        "OP: Preset Switch", "OP: Reset on Preset Switch", "AC: Reset",
+        "OP: Midi Through",  "OP: Input Through",          "OP: Next Step",
+        "OP: Playmode",      "OP: Trigger Format",         "OP: Trigger Number",
+        "OP: Output Format", "OP: Output Number",          "OP: Output Channel SAME"};
     if (!text) return;
     if (index >= 0 && index <= Param::ChannelSame)
         setText(text, names[index]);
     else if (Param::IsChannel(index))
-        std::snprintf(text, TextBound, "OP: Output Channel %i", static_cast<int>(index - Param::Channel1 + 1));
+        std::snprintf(text, TextBound, "OP: Output Channel %i",
+                      static_cast<int>(index - Param::Channel1 + 1));
     else if (index == Param::Trigger)
         setText(text, "AC: Trigger");
     else
@@ -264,10 +280,12 @@ void VSTPlugin::getParameterDisplay(int32 index, char* text)
         return;
     case Param::TriggerNumber:
     case Param::OutputNumber:
-        std::snprintf(text, TextBound, "%i", Param::Quantise(getParameter(index), Param::NumberScale));
+        std::snprintf(text, TextBound, "%i",
+                      Param::Quantise(getParameter(index), Param::NumberScale));
         return;
     default:
-        if ((index >= 0 && index <= Param::InputThru) || (index >= Param::ChannelSame && index <= Param::Trigger))
+        if ((index >= 0 && index <= Param::InputThru)
+            || (index >= Param::ChannelSame && index <= Param::Trigger))
             setText(text, getParameter(index) > 0.5f ? "On" : "Off");
         else
             setText(text, "");
@@ -288,7 +306,8 @@ int32 VSTPlugin::processEvents(VstEvents* events)
     VstEvent* const* list = events->events;
     for (int32 i = 0; i < events->numEvents; ++i) {
         const VstEvent* e = list[i];
-        if (e && e->type == kVstMidiType) inputQueue.Push(*reinterpret_cast<const VstMidiEvent*>(e));
+        if (e && e->type == kVstMidiType)
+            inputQueue.Push(*reinterpret_cast<const VstMidiEvent*>(e));
     }
     return 0;
 }
@@ -323,7 +342,8 @@ void VSTPlugin::handleInput(VstMidiEvent& e)
     const bool thru = flagOf(relaxedLoad(p.midiThru));
     const bool inThru = flagOf(relaxedLoad(p.inputThru));
     // Notes pass with "In-Thru" when notes trigger, with "Thru" otherwise.
-    const bool notesPass = (noteTriggers ? inThru : thru) && !flushRequest.load(std::memory_order_relaxed);
+    const bool notesPass = (noteTriggers ? inThru : thru)
+                           && !flushRequest.load(std::memory_order_relaxed);
     const int triggerNumber = relaxedLoad(p.triggerNumber);
 
     if (kind == 0x90 && d2 > 0) {
@@ -420,7 +440,8 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
     if (!outputQueue.Push(e)) return;
     // A release in this block must follow the latest of its note-ons here.
     std::int32_t passedDelta = e.deltaFrames;
-    if (target->channel != -1 && target->passedBlock == blockSerial && target->passedDelta > passedDelta)
+    if (target->channel != -1 && target->passedBlock == blockSerial
+        && target->passedDelta > passedDelta)
         passedDelta = target->passedDelta;
     if (target->channel == -1) ++noteCount;
     *target = {channel, note, velocity, length, blockSerial, passedDelta};
@@ -489,9 +510,12 @@ void VSTPlugin::midiPostProcess(int32 frames)
     int n = 0;
     while (n < MaxOutEvents && outputQueue.Pop(outEventStore[n])) {
         VstMidiEvent& e = outEventStore[n];
-        e.deltaFrames = e.deltaFrames < 0 ? 0 : (e.deltaFrames > lastFrame ? lastFrame : e.deltaFrames);
+        e.deltaFrames = e.deltaFrames < 0 ? 0
+                                          : (e.deltaFrames > lastFrame ? lastFrame : e.deltaFrames);
         int at = n;
-        while (at > 0 && reinterpret_cast<VstMidiEvent*>(outEvents.events[at - 1])->deltaFrames > e.deltaFrames) {
+        while (at > 0
+               && reinterpret_cast<VstMidiEvent*>(outEvents.events[at - 1])->deltaFrames
+                      > e.deltaFrames) {
             outEvents.events[at] = outEvents.events[at - 1];
             --at;
         }
@@ -509,7 +533,8 @@ void VSTPlugin::midiPostProcess(int32 frames)
     if (flushRequest.load(std::memory_order_relaxed)) {
         if (!flushArmed.load(std::memory_order_relaxed)) {
             edit();
-            if (flushRequest.load(std::memory_order_relaxed)) flushArmed.store(true, std::memory_order_relaxed);
+            if (flushRequest.load(std::memory_order_relaxed))
+                flushArmed.store(true, std::memory_order_relaxed);
         } else {
             flushRequest.store(false, std::memory_order_relaxed);
             flushArmed.store(false, std::memory_order_relaxed);
@@ -569,7 +594,8 @@ void VSTPlugin::resume()
 void VSTPlugin::adoptProgram(const VSTPluginProgram& p)
 {
     enabledSteps.Rebuild(p);
-    direction.store(DirectionOfMode(PlayModeOf(relaxedLoad(p.playMode))), std::memory_order_relaxed);
+    direction.store(DirectionOfMode(PlayModeOf(relaxedLoad(p.playMode))),
+                    std::memory_order_relaxed);
     // Notes passed under the old settings are released.
     if (!flagOf(relaxedLoad(p.midiThru)) || !flagOf(relaxedLoad(p.inputThru)))
         flushRequest.store(true, std::memory_order_relaxed);

@@ -52,7 +52,10 @@ public:
     int32 getNumPrograms() const { return numPrograms; }
     int32 getNumParams() const { return numParams; }
 
-    static AudioEffect* FromEffect(AEffect* e) { return e ? static_cast<AudioEffect*>(e->object) : nullptr; }
+    static AudioEffect* FromEffect(AEffect* e)
+    {
+        return e ? static_cast<AudioEffect*>(e->object) : nullptr;
+    }
 
 protected:
     void setEditor(AEffEditor* e);

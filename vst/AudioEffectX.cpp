@@ -120,7 +120,8 @@ intptr AudioEffectX::dispatcher(int32 opcode, int32 index, intptr value, void* p
     case effEditKeyUp: {
         if (!installedEditor) return 0;
         VstKeyCode key{index, static_cast<unsigned char>(value), static_cast<unsigned char>(opt)};
-        int32 r = opcode == effEditKeyDown ? installedEditor->onKeyDown(key) : installedEditor->onKeyUp(key);
+        int32 r = opcode == effEditKeyDown ? installedEditor->onKeyDown(key)
+                                           : installedEditor->onKeyUp(key);
         return r == 1 ? 1 : 0;
     }
     case effSetEditKnobMode:

@@ -21,10 +21,10 @@ using AEffectGetParameterProc = float (*)(AEffect* effect, int32 index);
 
 constexpr int32 FourCharCode(char a, char b, char c, char d)
 {
-    return static_cast<int32>((static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16) |
-                              (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8) |
-                              static_cast<std::uint32_t>(static_cast<unsigned char>(d)));
+    return static_cast<int32>((static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24)
+                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16)
+                              | (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8)
+                              | static_cast<std::uint32_t>(static_cast<unsigned char>(d)));
 }
 
 constexpr int32 kEffectMagic = FourCharCode('V', 's', 't', 'P');

@@ -34,8 +34,7 @@ struct Tree {
     {
         XInitThreads();
         display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
+        if (!display) return;
         vrel::gui::dp.store(display);
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 500, 0, 0, 0);
         XMapWindow(display, top);
@@ -60,8 +59,7 @@ struct Tree {
     }
     ~Tree()
     {
-        if (!display)
-            return;
+        if (!display) return;
         panel.reset();
         XDestroyWindow(display, top);
         XSync(display, False);
@@ -97,8 +95,7 @@ XEvent MakeEvent(Tree& t, Kind kind, std::size_t i)
 {
     SControl* leaf = t.leaves[i % t.leaves.size()];
     XEvent e{};
-    if (kind == Kind::Mixed)
-        kind = i % 2 ? Kind::Motion : Kind::ExposeEvent;
+    if (kind == Kind::Mixed) kind = i % 2 ? Kind::Motion : Kind::ExposeEvent;
     switch (kind) {
     case Kind::Foreign:
     case Kind::ReferenceRoundTrip:
@@ -150,8 +147,7 @@ double RoundTrips(Tree& t, Kind kind, const std::vector<XEvent>& events)
 {
     constexpr int count = 20;
     Display* other = XOpenDisplay(nullptr);
-    if (!other)
-        return -1;
+    if (!other) return -1;
     XGrabServer(other);
     XSync(other, False);
     std::atomic<int> done{0};
@@ -181,8 +177,7 @@ void Dispatch(benchmark::State& state, Kind kind)
         return;
     }
     std::vector<XEvent> events;
-    for (std::size_t i = 0; i < 600; ++i)
-        events.push_back(MakeEvent(t, kind, i));
+    for (std::size_t i = 0; i < 600; ++i) events.push_back(MakeEvent(t, kind, i));
     const double roundTrips = RoundTrips(t, kind, events);
     const unsigned long requestsBefore = XNextRequest(t.display);
     std::size_t n = 0;

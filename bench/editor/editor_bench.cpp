@@ -63,8 +63,7 @@ void BareWindows(benchmark::State& state)
         }
         XSync(d, False);
         state.PauseTiming();
-        for (Window w : windows)
-            XDestroyWindow(d, w);
+        for (Window w : windows) XDestroyWindow(d, w);
         Drain(d);
         state.ResumeTiming();
     }
@@ -128,13 +127,10 @@ struct InProcessPanel {
     InProcessPanel()
     {
         XInitThreads();
-        if (!vrel::gui::dps.load())
-            vrel::gui::dps.store(XOpenDisplay(nullptr));
+        if (!vrel::gui::dps.load()) vrel::gui::dps.store(XOpenDisplay(nullptr));
         display = vrel::gui::dps.load();
-        if (!display)
-            return;
-        if (statdata.ColourCount() == 0)
-            statdata.AddColours();
+        if (!display) return;
+        if (statdata.ColourCount() == 0) statdata.AddColours();
         effect = host.Instantiate(NewPlugin);
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
@@ -150,8 +146,7 @@ struct InProcessPanel {
     ~InProcessPanel()
     {
         panel.reset();
-        if (effect)
-            host.Close(effect);
+        if (effect) host.Close(effect);
     }
     // Paints what is queued; returns the number of paint events.
     int Settle()
@@ -161,8 +156,7 @@ struct InProcessPanel {
         while (XPending(display)) {
             XEvent e;
             XNextEvent(display, &e);
-            if (e.type == Expose || e.type == ClientMessage)
-                ++paints;
+            if (e.type == Expose || e.type == ClientMessage) ++paints;
             vrel::gui::SControl::eventProc(&e);
         }
         return paints;
@@ -181,8 +175,7 @@ struct InProcessPanel {
 bool FinishesWhileGrabbed(const std::function<void()>& work)
 {
     Display* other = XOpenDisplay(nullptr);
-    if (!other)
-        return false;
+    if (!other) return false;
     XGrabServer(other);
     XSync(other, False);
     std::atomic<bool> done{false};
@@ -207,8 +200,7 @@ void Refreshes(benchmark::State& state, bool litStep)
         state.SkipWithError("no X display");
         return;
     }
-    for (int k = 0; k < 16; ++k)
-        p.plugin->setParameter(30 + k, 0.5f);
+    for (int k = 0; k < 16; ++k) p.plugin->setParameter(30 + k, 0.5f);
     p.panel->RefreshControls(-1);
     p.Settle();
     int flip = 0;
@@ -218,8 +210,7 @@ void Refreshes(benchmark::State& state, bool litStep)
         if (litStep) {
             p.plugin->setParameter(5, flip ? 0.0625f : 0.125f);
         } else {
-            for (int k = 0; k < 16; ++k)
-                p.plugin->setParameter(30 + k, flip ? 0.25f : 0.75f);
+            for (int k = 0; k < 16; ++k) p.plugin->setParameter(30 + k, flip ? 0.25f : 0.75f);
             p.plugin->setParameter(12 + (flip ? 3 : 7), 1.0f);
             p.plugin->setParameter(12 + (flip ? 7 : 3), 0.0f);
         }
@@ -247,8 +238,7 @@ void Refreshes(benchmark::State& state, bool litStep)
     for (int i = 0; i < 20; ++i) {
         change();
         XSync(p.display, False);
-        if (!FinishesWhileGrabbed(refresh))
-            ++stalled;
+        if (!FinishesWhileGrabbed(refresh)) ++stalled;
         p.Settle();
     }
     const double n = static_cast<double>(state.iterations());
@@ -273,8 +263,8 @@ double CpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 void IdleAtRest(benchmark::State& state)
@@ -292,8 +282,8 @@ void IdleAtRest(benchmark::State& state)
         const double before = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(10));
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                .count();
         state.counters["cpu_percent"] = (CpuSeconds() - before) / wall * 100.0;
     }
     host.Close(effect);

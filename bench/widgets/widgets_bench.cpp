@@ -21,7 +21,10 @@ using namespace vrel::gui;
 
 namespace {
 
-int C(int k) { return statdata.Colour(k); }
+int C(int k)
+{
+    return statdata.Colour(k);
+}
 
 // A dial and a toggle button as the editor's panel sets them up, shown in a host window.
 struct Widgets {
@@ -29,8 +32,7 @@ struct Widgets {
     {
         XInitThreads();
         display = XOpenDisplay(nullptr);
-        if (!display)
-            return;
+        if (!display) return;
         dp.store(display);
         statdata.AddColours();
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
@@ -46,8 +48,8 @@ struct Widgets {
         dial->SetLabelColours(C(0), C(23));
         dial->SetHoverColours(C(23), C(1));
         dial->SetControlColours(C(26), C(26), C(26), C(28));
-        button = new SButton<false>(&globals, panel.get(), 3, "button", 0x40000, 60, 10, 60, 20,
-                                    0, false);
+        button = new SButton<false>(&globals, panel.get(), 3, "button", 0x40000, 60, 10, 60, 20, 0,
+                                    false);
         button->SetColours(C(27), C(12), C(25), C(0), C(20), C(0), C(20));
         button->SetLabel("Thru", font, 0);
         button->SetLabelColours(C(0), C(23));
@@ -61,8 +63,7 @@ struct Widgets {
     }
     ~Widgets()
     {
-        if (!display)
-            return;
+        if (!display) return;
         panel.reset();
         statdata.FreeResources();
         XDestroyWindow(display, top);
@@ -142,8 +143,8 @@ void ValueChange(benchmark::State& state, bool same)
         }
     }
     requests += XNextRequest(w.display) - mark;
-    state.counters["requests"] =
-        benchmark::Counter(static_cast<double>(requests) / static_cast<double>(2 * n));
+    state.counters["requests"] = benchmark::Counter(static_cast<double>(requests)
+                                                    / static_cast<double>(2 * n));
     w.Drain();
 }
 

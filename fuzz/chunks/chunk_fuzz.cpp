@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.nextStepIndex < 0 || record.nextStepIndex > 16) std::abort();
         if (record.triggerNumber < 0 || record.triggerNumber > 127) std::abort();
         if (record.outputNumber < 0 || record.outputNumber > 127) std::abort();
-        if (record.playMode < 0 || record.playMode > static_cast<int>(PlayMode::MaxStored)) std::abort();
+        if (record.playMode < 0 || record.playMode > static_cast<int>(PlayMode::MaxStored))
+            std::abort();
         if (record.outputChannels & ~0xFFFF) std::abort();
         // One setting that every program stores alike.
         if (record.presetSwitch != p.programs.programs[0].presetSwitch) std::abort();

@@ -28,7 +28,8 @@ void fill(VSTPluginProgramBank& bank)
     }
 }
 
-bool write(const std::string& folder, const char* name, unsigned char first, const void* data, std::size_t size)
+bool write(const std::string& folder, const char* name, unsigned char first, const void* data,
+           std::size_t size)
 {
     std::string path = folder + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -56,13 +57,17 @@ int main(int argc, char** argv)
     fill(bank);
     const std::string folder = argv[1];
     const unsigned char program5 = 0x80 | 5, bankInto9 = 9;
-    const bool ok =
-        write(folder, "program-188", program5, &bank.programs[33], VSTPluginProgramBank::ProgramSize) &&
-        write(folder, "program-78", program5, &bank.programs[34], VSTPluginProgramBank::OldProgramSize) &&
-        write(folder, "program-newer", program5, &bank.programs[35], VSTPluginProgramBank::ProgramSize + 64) &&
-        write(folder, "bank-24064", bankInto9, &bank, VSTPluginProgramBank::BankSize) &&
-        write(folder, "bank-9920", bankInto9, &bank, VSTPluginProgramBank::OldBankSize) &&
-        write(folder, "bank-newer", bankInto9, &bank, VSTPluginProgramBank::BankSize + 188);
+    const bool ok = write(folder, "program-188", program5, &bank.programs[33],
+                          VSTPluginProgramBank::ProgramSize)
+                    && write(folder, "program-78", program5, &bank.programs[34],
+                             VSTPluginProgramBank::OldProgramSize)
+                    && write(folder, "program-newer", program5, &bank.programs[35],
+                             VSTPluginProgramBank::ProgramSize + 64)
+                    && write(folder, "bank-24064", bankInto9, &bank, VSTPluginProgramBank::BankSize)
+                    && write(folder, "bank-9920", bankInto9, &bank,
+                             VSTPluginProgramBank::OldBankSize)
+                    && write(folder, "bank-newer", bankInto9, &bank,
+                             VSTPluginProgramBank::BankSize + 188);
     if (!ok) std::perror(folder.c_str());
     return ok ? 0 : 1;
 }

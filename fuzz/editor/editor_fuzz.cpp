@@ -56,10 +56,10 @@ std::atomic<int> hostErrors{0};
 // requests may fail (it writes onto windows that are gone); those are its own.
 int RecordError(Display* d, XErrorEvent* e)
 {
-    if (d == forgerDisplay.load())
-        return 0;
+    if (d == forgerDisplay.load()) return 0;
     hostErrors.fetch_add(1);
-    std::fprintf(stderr, "X error reached the host's handler: code %d, request %d, resource 0x%lx\n",
+    std::fprintf(stderr,
+                 "X error reached the host's handler: code %d, request %d, resource 0x%lx\n",
                  e->error_code, e->request_code, e->resourceid);
     return 0;
 }
@@ -77,11 +77,11 @@ AEffect* Entry(audioMasterCallback callback)
 
 // The toolkit's own names, and window-manager names another client may write.
 const char* const kAtomNames[] = {
-    "_VRELWND",         "_XEventProc",     "WM_PAINT_REGION", "WM_PAINT_AREA",
-    "WM_PAINT_OUTLINES", "WM_MENU_ENTERED", "WM_MENU_LEFT",   "WM_PROTOCOLS",
-    "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_NAME",         "WM_NORMAL_HINTS",
-    "WM_HINTS",         "WM_STATE",        "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE",
-    "_NET_WM_STATE",    "_NET_WORKAREA",
+    "_VRELWND",          "_XEventProc",     "WM_PAINT_REGION", "WM_PAINT_AREA",
+    "WM_PAINT_OUTLINES", "WM_MENU_ENTERED", "WM_MENU_LEFT",    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",  "WM_CHANGE_STATE", "WM_NAME",         "WM_NORMAL_HINTS",
+    "WM_HINTS",          "WM_STATE",        "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_STATE",     "_NET_WORKAREA",
 };
 constexpr int kAtomCount = sizeof kAtomNames / sizeof kAtomNames[0];
 
@@ -157,8 +157,7 @@ public:
         XSetErrorHandler(RecordError);
         own = vrel::gui::dps.load();
         forger = XOpenDisplay(nullptr);
-        if (!forger)
-            Fail("no second connection");
+        if (!forger) Fail("no second connection");
         forgerDisplay.store(forger);
         for (int i = 0; i < kAtomCount; ++i)
             atoms[i] = XInternAtom(frame.display, kAtomNames[i], False);
@@ -175,23 +174,19 @@ public:
     void Start()
     {
         effect = host.Instantiate(Entry);
-        if (!effect)
-            Fail("no plug-in instance");
+        if (!effect) Fail("no plug-in instance");
         host.Resume(effect);
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         editor = plugin->editor;
-        if (!editor || !frame.Open(effect))
-            Fail("the editor did not open");
+        if (!editor || !frame.Open(effect)) Fail("the editor did not open");
         // The host learns the event function from the ReparentNotify.
         frame.Pump();
         proc = frame.proc;
-        if (!proc)
-            Fail("the host found no \"_XEventProc\"");
+        if (!proc) Fail("the host found no \"_XEventProc\"");
 
         void* chunk = nullptr;
         const intptr size = effect->dispatcher(effect, effGetChunk, 0, 0, &chunk, 0.0f);
-        if (size <= 0 || !chunk)
-            Fail("no bank chunk");
+        if (size <= 0 || !chunk) Fail("no bank chunk");
         bank.assign(static_cast<std::uint8_t*>(chunk), static_cast<std::uint8_t*>(chunk) + size);
 
         // Let the first refresh of the open happen, then remember what it left.
@@ -207,8 +202,7 @@ public:
         forged.clear();
         Collect(DefaultRootWindow(frame.display));
         foreign = {frame.window, DefaultRootWindow(frame.display), stranger};
-        if (ours.empty())
-            Fail("none of the server's windows is ours");
+        if (ours.empty()) Fail("none of the server's windows is ours");
         ownErrors = SEditorConnection::ErrorCount();
     }
 
@@ -287,12 +281,9 @@ private:
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(frame.display, w, &root, &parent, &children, &count))
-            return;
-        for (unsigned i = 0; i < count; ++i)
-            Collect(children[i]);
-        if (children)
-            XFree(children);
+        if (!XQueryTree(frame.display, w, &root, &parent, &children, &count)) return;
+        for (unsigned i = 0; i < count; ++i) Collect(children[i]);
+        if (children) XFree(children);
     }
 
     // Read on the forger's connection: the window may be gone.
@@ -303,15 +294,15 @@ private:
         unsigned long after = 0;
         unsigned char* bytes = nullptr;
         if (XGetWindowProperty(forger, w, atom, 0, 1 << 16, False, AnyPropertyType, &p.type,
-                               &p.format, &items, &after, &bytes) == Success &&
-            p.type != None) {
+                               &p.format, &items, &after, &bytes)
+                == Success
+            && p.type != None) {
             p.present = true;
             p.items = static_cast<int>(items);
             const std::size_t unit = p.format == 32 ? sizeof(long) : p.format / 8u;
             p.bytes.assign(bytes, bytes + items * unit);
         }
-        if (bytes)
-            XFree(bytes);
+        if (bytes) XFree(bytes);
         return p;
     }
 
@@ -323,8 +314,7 @@ private:
         std::lock_guard lock(SEditorConnection::Lock());
         for (int round = 0; round < 16; ++round) {
             XSync(own, False);
-            if (SEditorConnection::Pump(own) == 0)
-                break;
+            if (SEditorConnection::Pump(own) == 0) break;
         }
         frame.Pump();
     }
@@ -341,8 +331,7 @@ private:
                            0.0f);
         effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0.0f);
         std::lock_guard lock(SEditorConnection::Lock());
-        if (SControl* held = vrel::gui::capture.load())
-            held->MouseReleaseCapture();
+        if (SControl* held = vrel::gui::capture.load()) held->MouseReleaseCapture();
         editor->update();
         if (SPluginPanel* panel = editor->panel; panel && panel->titleLabel)
             panel->titleLabel->Show();
@@ -352,8 +341,7 @@ private:
             c->SetState(s.state);
             c->SetRect(s.rect);
             c->client = s.client;
-            if (c->input)
-                c->input->Reset();
+            if (c->input) c->input->Reset();
         }
         for (int i = 0; i <= Param::Step15; ++i)
             if (IsParameter(i) && effect->getParameter(effect, i) != params[i])
@@ -362,8 +350,7 @@ private:
 
     void Check()
     {
-        if (hostErrors.load() != 0)
-            Fail("an X error reached the host's handler");
+        if (hostErrors.load() != 0) Fail("an X error reached the host's handler");
         if (XSetErrorHandler(RecordError) != RecordError)
             Fail("the host's X error handler was replaced");
         if (!wrecked && SEditorConnection::ErrorCount() != ownErrors)
@@ -371,8 +358,7 @@ private:
         if (!wrecked && (!editor->panel || !editor->panel->window))
             Fail("the panel lost its window");
         for (int i = 0; i <= Param::Step15; ++i) {
-            if (!IsParameter(i))
-                continue;
+            if (!IsParameter(i)) continue;
             const float v = effect->getParameter(effect, i);
             if (!(v >= 0.0f && v <= 1.0f)) {
                 std::fprintf(stderr, "parameter %d is %g\n", i, static_cast<double>(v));
@@ -385,10 +371,8 @@ private:
     // two kinds that name no window of the event's own are left out.
     bool Foreign(const XEvent& e) const
     {
-        if (e.xany.display == frame.display)
-            return true;
-        if (e.type == MappingNotify || e.type == DestroyNotify)
-            return false;
+        if (e.xany.display == frame.display) return true;
+        if (e.type == MappingNotify || e.type == DestroyNotify) return false;
         return !vrel::gui::SLiveControls::Find(e.xany.window);
     }
 
@@ -396,33 +380,44 @@ private:
     {
         const unsigned kind = r.U8();
         switch (kind % 8) {
-        case 4: return foreign[r.U8() % foreign.size()];
-        case 5: return gone;
-        case 6: return 0;
-        case 7: return r.U32();
-        default: return ours[r.U8() % ours.size()];
+        case 4:
+            return foreign[r.U8() % foreign.size()];
+        case 5:
+            return gone;
+        case 6:
+            return 0;
+        case 7:
+            return r.U32();
+        default:
+            return ours[r.U8() % ours.size()];
         }
     }
 
     Atom PickAtom(Reader& r)
     {
         const unsigned kind = r.U8();
-        if (kind < 200)
-            return atoms[kind % kAtomCount];
+        if (kind < 200) return atoms[kind % kAtomCount];
         switch (kind % 4) {
-        case 0: return None;
-        case 1: return XA_ATOM;
-        case 2: return XA_CARDINAL;
-        default: return r.U32();
+        case 0:
+            return None;
+        case 1:
+            return XA_ATOM;
+        case 2:
+            return XA_CARDINAL;
+        default:
+            return r.U32();
         }
     }
 
     Display* PickDisplay(Reader& r)
     {
         switch (r.U8() % 8) {
-        case 6: return nullptr;
-        case 7: return frame.display;
-        default: return own;
+        case 6:
+            return nullptr;
+        case 7:
+            return frame.display;
+        default:
+            return own;
         }
     }
 
@@ -500,8 +495,7 @@ private:
             e.xdestroywindow.window = PickWindow(r);
             // The server reports only destructions that happened, and no
             // window of ours is destroyed here; anything else was sent.
-            if (vrel::gui::SLiveControls::Find(e.xdestroywindow.window))
-                e.xany.send_event = True;
+            if (vrel::gui::SLiveControls::Find(e.xdestroywindow.window)) e.xany.send_event = True;
             break;
         case UnmapNotify:
         case MapNotify:
@@ -559,11 +553,9 @@ private:
             const unsigned format = r.U8();
             m.format = format < 192 ? 8 << (format % 3) : static_cast<int>(format);
             if (m.format == 32)
-                for (long& l : m.data.l)
-                    l = static_cast<std::int32_t>(r.U32());
+                for (long& l : m.data.l) l = static_cast<std::int32_t>(r.U32());
             else
-                for (char& b : m.data.b)
-                    b = static_cast<char>(r.U8());
+                for (char& b : m.data.b) b = static_cast<char>(r.U8());
             break;
         }
         case MappingNotify:
@@ -608,12 +600,10 @@ private:
         const unsigned how = r.U8();
         // Only the windows of the table keep what was there; writes onto
         // others mostly fail, and nothing reads them.
-        bool known = std::find(ours.begin(), ours.end(), w) == ours.end() &&
-                     std::find(foreign.begin(), foreign.end(), w) == foreign.end();
-        for (const Property& p : properties)
-            known = known || (p.window == w && p.atom == atom);
-        if (!known)
-            properties.push_back(Read(w, atom));
+        bool known = std::find(ours.begin(), ours.end(), w) == ours.end()
+                     && std::find(foreign.begin(), foreign.end(), w) == foreign.end();
+        for (const Property& p : properties) known = known || (p.window == w && p.atom == atom);
+        if (!known) properties.push_back(Read(w, atom));
         if (how % 8 == 7) {
             XDeleteProperty(forger, w, atom);
         } else {
@@ -625,12 +615,13 @@ private:
             std::vector<unsigned char> bytes(static_cast<std::size_t>(items) * 2);
             for (int i = 0; i < items; ++i) {
                 longs[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(r.U32());
-                std::memcpy(&bytes[static_cast<std::size_t>(i) * 2], &longs[static_cast<std::size_t>(i)], 2);
+                std::memcpy(&bytes[static_cast<std::size_t>(i) * 2],
+                            &longs[static_cast<std::size_t>(i)], 2);
             }
-            const unsigned char* payload =
-                format == 32 ? reinterpret_cast<const unsigned char*>(longs.data()) : bytes.data();
-            if (type == None)
-                type = XA_INTEGER;
+            const unsigned char* payload = format == 32 ? reinterpret_cast<const unsigned char*>(
+                                               longs.data())
+                                                        : bytes.data();
+            if (type == None) type = XA_INTEGER;
             XChangeProperty(forger, w, atom, type, format, mode, payload, items);
         }
         XFlush(forger);
@@ -656,7 +647,7 @@ private:
         Build(e, r);
         const Window to = PickWindow(r);
         const unsigned which = r.U8();
-        const long mask = which % 4 == 0 ? NoEventMask
+        const long mask = which % 4 == 0   ? NoEventMask
                           : which % 4 == 1 ? ExposureMask
                           : which % 4 == 2 ? StructureNotifyMask
                                            : static_cast<long>(r.U32() & 0x1ffffff);
@@ -668,14 +659,12 @@ private:
     // What this input forged gets the value it had before any input.
     void RestoreProperties()
     {
-        if (forged.empty())
-            return;
+        if (forged.empty()) return;
         for (const Property& p : properties) {
             bool touched = false;
             for (const auto& [w, atom] : forged)
                 touched = touched || (w == p.window && atom == p.atom);
-            if (!touched)
-                continue;
+            if (!touched) continue;
             if (p.present)
                 XChangeProperty(forger, p.window, p.atom, p.type, p.format, PropModeReplace,
                                 p.bytes.data(), p.items);

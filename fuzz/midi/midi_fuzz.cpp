@@ -24,11 +24,16 @@ float valueOf(std::uint8_t b)
 {
     // A few values outside 0..1 that must be ignored.
     switch (b) {
-    case 0xFF: return std::numeric_limits<float>::quiet_NaN();
-    case 0xFE: return std::numeric_limits<float>::infinity();
-    case 0xFD: return -0.25f;
-    case 0xFC: return 1.5f;
-    default: return static_cast<float>(b) / 250.0f;
+    case 0xFF:
+        return std::numeric_limits<float>::quiet_NaN();
+    case 0xFE:
+        return std::numeric_limits<float>::infinity();
+    case 0xFD:
+        return -0.25f;
+    case 0xFC:
+        return 1.5f;
+    default:
+        return static_cast<float>(b) / 250.0f;
     }
 }
 
@@ -93,10 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             p.setProgram(next() % 130);
             break;
         case 6:
-            if (next() & 1) p.copySelProgram(); else p.pasteSelProgram();
+            if (next() & 1)
+                p.copySelProgram();
+            else
+                p.pasteSelProgram();
             break;
         case 7:
-            if (next() & 1) p.suspend(); else p.resume();
+            if (next() & 1)
+                p.suspend();
+            else
+                p.resume();
             break;
         }
     }
@@ -129,8 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pwfuzz::block(p);
     pwfuzz::block(p);
     if (pwfuzz::heldCount != 0) {
-        std::fprintf(stderr, "invariant broken: %d passed notes still sound after the host released its keys\n",
-                     pwfuzz::heldCount);
+        std::fprintf(
+            stderr,
+            "invariant broken: %d passed notes still sound after the host released its keys\n",
+            pwfuzz::heldCount);
         std::abort();
     }
     return 0;

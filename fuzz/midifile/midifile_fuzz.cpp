@@ -30,13 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tick = e.tick;
             if (e.status < 0x80) std::abort();
             if (e.status < 0xF0) {
-                if (e.data.size() != static_cast<std::size_t>(ChannelDataBytes(e.status))) std::abort();
+                if (e.data.size() != static_cast<std::size_t>(ChannelDataBytes(e.status)))
+                    std::abort();
                 for (std::uint8_t b : e.data)
                     if (b > 0x7F) std::abort();
             } else if (e.status != 0xF0 && e.status != 0xF7 && e.status != 0xFF) {
                 std::abort();
             }
-            if (e.status == 0xFF && e.metaType == kMetaTempo && (e.data.size() != 3 || TempoOf(e) == 0))
+            if (e.status == 0xFF && e.metaType == kMetaTempo
+                && (e.data.size() != 3 || TempoOf(e) == 0))
                 std::abort();
         }
     }
@@ -54,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The writer may add an end-of-track event.
             if (b.size() < a.size() || b.size() > a.size() + 1) std::abort();
             for (std::size_t i = 0; i < a.size(); ++i)
-                if (a[i].tick != b[i].tick || a[i].status != b[i].status || a[i].metaType != b[i].metaType ||
-                    a[i].data != b[i].data)
+                if (a[i].tick != b[i].tick || a[i].status != b[i].status
+                    || a[i].metaType != b[i].metaType || a[i].data != b[i].data)
                     std::abort();
         }
     }

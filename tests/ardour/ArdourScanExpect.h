@@ -18,18 +18,10 @@ inline void ExpectPulsewalkFound(const ArdourScan& scan, const std::filesystem::
 
     const long pwlk = long('P') << 24 | long('W') << 16 | long('L') << 8 | long('K');
     const std::pair<const char*, std::string> expected[] = {
-        {"binary", plugin.string()},
-        {"arch", "x86_64"},
-        {"name", "Pulsewalk"},
-        {"id", std::to_string(pwlk)},
-        {"category", "Instrument"},
-        {"n_inputs", "2"},
-        {"n_outputs", "2"},
-        {"n_midi_inputs", "1"},
-        {"n_midi_outputs", "1"},
-        {"is_instrument", "1"},
-        {"can_process_replace", "1"},
-        {"has_editor", "1"},
+        {"binary", plugin.string()},  {"arch", "x86_64"},           {"name", "Pulsewalk"},
+        {"id", std::to_string(pwlk)}, {"category", "Instrument"},   {"n_inputs", "2"},
+        {"n_outputs", "2"},           {"n_midi_inputs", "1"},       {"n_midi_outputs", "1"},
+        {"is_instrument", "1"},       {"can_process_replace", "1"}, {"has_editor", "1"},
     };
     for (const auto& [key, value] : expected) {
         auto it = scan.info.find(key);

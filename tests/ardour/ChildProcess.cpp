@@ -78,7 +78,8 @@ ChildOutcome RunChild(const std::vector<std::string>& argv,
     lseek(log, 0, SEEK_SET);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(log, buffer, sizeof buffer)) > 0) outcome.output.append(buffer, std::size_t(n));
+    while ((n = read(log, buffer, sizeof buffer)) > 0)
+        outcome.output.append(buffer, std::size_t(n));
     close(log);
     return outcome;
 }

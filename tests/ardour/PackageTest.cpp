@@ -31,16 +31,15 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     fs::path out = home.Root() / "package";
     fs::create_directories(out);
 
-    pwtest::ChildOutcome pack =
-        Tool({PW_CPACK_COMMAND, "--config", PW_CPACK_CONFIG, "-B", out.string()}, home);
+    pwtest::ChildOutcome pack = Tool(
+        {PW_CPACK_COMMAND, "--config", PW_CPACK_CONFIG, "-B", out.string()}, home);
     ASSERT_EQ(pack.code, 0) << pwtest::Tail(pack.output);
     fs::path deb = out / ("pulsewalk_" PW_VERSION "_amd64.deb");
     ASSERT_TRUE(fs::exists(deb)) << pwtest::Tail(pack.output);
 
-    pwtest::ChildOutcome fields =
-        Tool({"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Architecture"}, home);
-    EXPECT_EQ(fields.output,
-              "Package: pulsewalk\nVersion: " PW_VERSION "\nArchitecture: amd64\n");
+    pwtest::ChildOutcome fields = Tool(
+        {"/usr/bin/dpkg-deb", "-f", deb.string(), "Package", "Version", "Architecture"}, home);
+    EXPECT_EQ(fields.output, "Package: pulsewalk\nVersion: " PW_VERSION "\nArchitecture: amd64\n");
 
     fs::path root = home.Root() / "root";
     pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
@@ -61,8 +60,8 @@ TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
 {
     pwtest::ArdourHome home;
     fs::path prefix = home.Root() / "prefix";
-    pwtest::ChildOutcome install =
-        Tool({PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
+    pwtest::ChildOutcome install = Tool(
+        {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
     ASSERT_EQ(install.code, 0) << install.output;
 
     std::vector<fs::path> files;

@@ -59,12 +59,12 @@ Built BuildBank()
     built.fresh = BankChunk(host, e);
 
     for (int k = 0; k < 16; ++k) host.SetParameter(e, 30 + k, float(StepValues[k]) / 128.0f);
-    host.SetParameter(e, 1, 0.0f);                            // no reset on selection
-    host.SetParameter(e, 5, 0.0f);                            // next step: the first
-    host.SetParameter(e, 6, float(PlayModeFwBw) / 10.0f);     // FW-BW
-    host.SetParameter(e, 8, float(TriggerNote) / 127.0f);     // trigger note
-    host.SetParameter(e, 10, float(Controller) / 127.0f);     // controller number
-    host.SetParameter(e, 12 + OutputChannel - 1, 1.0f);       // channel 3 only
+    host.SetParameter(e, 1, 0.0f);                        // no reset on selection
+    host.SetParameter(e, 5, 0.0f);                        // next step: the first
+    host.SetParameter(e, 6, float(PlayModeFwBw) / 10.0f); // FW-BW
+    host.SetParameter(e, 8, float(TriggerNote) / 127.0f); // trigger note
+    host.SetParameter(e, 10, float(Controller) / 127.0f); // controller number
+    host.SetParameter(e, 12 + OutputChannel - 1, 1.0f);   // channel 3 only
     char name[64];
     std::strcpy(name, ProgramName);
     host.Dispatch(e, effSetProgramName, 0, 0, name);

@@ -29,8 +29,7 @@ bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
     for (int i = 0; i < 300; ++i) {
         host.Pump();
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -65,8 +64,14 @@ void Click(XEditorHost& host, int x, int y, unsigned button = 1)
 }
 
 // Step column k (0..15) and channel n (0..15) in panel pixels.
-int StepX(int k) { return 25 + 25 * k; }
-int ChannelX(int n) { return 135 + 18 * n; }
+int StepX(int k)
+{
+    return 25 + 25 * k;
+}
+int ChannelX(int n)
+{
+    return 135 + 18 * n;
+}
 
 class EditorControls : public ::testing::TestWithParam<EmbedStyle> {
 protected:
@@ -78,7 +83,11 @@ protected:
         plugin.Resume(effect);
         // Steps 1, 2 and 4 hold values; step 3 has none.
         for (int k = 0; k < 16; ++k)
-            plugin.SetParameter(effect, 30 + k, k == 0 ? 0.25f : k == 1 ? 0.5f : k == 3 ? 1.0f : 0.0f);
+            plugin.SetParameter(effect, 30 + k,
+                                k == 0   ? 0.25f
+                                : k == 1 ? 0.5f
+                                : k == 3 ? 1.0f
+                                         : 0.0f);
         host.Open(effect);
         ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) != ~0ul; }));
         Settle(host);
@@ -96,8 +105,7 @@ protected:
     {
         std::vector<pwtest::Automation> out;
         for (const auto& a : plugin.Automations())
-            if (a.index == index)
-                out.push_back(a);
+            if (a.index == index) out.push_back(a);
         return out;
     }
 
@@ -119,12 +127,13 @@ TEST_P(EditorControls, EveryButtonTellsThePlugInAndTheHost)
         bool stored;
     };
     std::vector<Case> cases = {
-        {"Thru", 249, 137, 3, true},         {"In-Thru", 195, 137, 4, true},
-        {"Preset Switching", 401, 55, 0, true}, {"Reset Preset", 368, 55, 1, true},
+        {"Thru", 249, 137, 3, true},
+        {"In-Thru", 195, 137, 4, true},
+        {"Preset Switching", 401, 55, 0, true},
+        {"Reset Preset", 368, 55, 1, true},
         {"As Input", 106, 166, 11, false},
     };
-    for (int n = 0; n < 16; ++n)
-        cases.push_back({"channel", ChannelX(n) + 8, 166, 12 + n, true});
+    for (int n = 0; n < 16; ++n) cases.push_back({"channel", ChannelX(n) + 8, 166, 12 + n, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.index));
         const float before = Get(c.index);
@@ -157,8 +166,7 @@ TEST_P(EditorControls, StepButtonsChooseTheNextStepOnlyWhenTheStepHasAValue)
     auto sent = AutomationsOf(5);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].value, 0.1875f);
-    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(3) + 2, 74) == C12; }))
-        << "step 4 lit";
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(3) + 2, 74) == C12; })) << "step 4 lit";
 
     plugin.ClearRecords();
     Click(host, StepX(2) + 10, 79);
@@ -214,8 +222,7 @@ TEST_P(EditorControls, ControlsFollowTheHostsChanges)
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(ChannelX(5) + 1, 159) == C10; }))
         << "channel 6 lit";
     plugin.SetParameter(effect, 5, 0.0625f);
-    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(1) + 2, 74) == C12; }))
-        << "step 2 lit";
+    EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(1) + 2, 74) == C12; })) << "step 2 lit";
     EXPECT_EQ(host.Pixel(StepX(0), 72), C1) << "step 1 framed yellow: it has a value";
     EXPECT_EQ(host.Pixel(StepX(2), 72), C23) << "step 3 framed grey: it has none";
 
@@ -223,8 +230,7 @@ TEST_P(EditorControls, ControlsFollowTheHostsChanges)
     auto numberShown = [&] {
         for (int y = 129; y < 143; ++y)
             for (int x = 325; x < 349; ++x)
-                if (host.Pixel(x, y) == C0)
-                    return true;
+                if (host.Pixel(x, y) == C0) return true;
         return false;
     };
     EXPECT_TRUE(numberShown());
@@ -247,8 +253,7 @@ TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
         float buffer[4][64] = {};
         float* ins[2] = {buffer[0], buffer[1]};
         float* outs[2] = {buffer[2], buffer[3]};
-        while (!go.load())
-            std::this_thread::yield();
+        while (!go.load()) std::this_thread::yield();
         VstMidiEvent note{};
         note.type = kVstMidiType;
         note.byteSize = sizeof note;
@@ -275,9 +280,10 @@ TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
         << "step " << next + 1 << " lit";
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, EditorControls,
-                         ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Styles, EditorControls, ::testing::ValuesIn(pwtest::kEmbedStyles),
+                         [](const auto& info) {
+    return std::string(pwtest::StyleName(info.param));
+});
 
 // The host's thread feeds clicks and drags while another thread changes
 // parameters as fast as it can: the idle pass refreshes the very controls
@@ -309,14 +315,20 @@ TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
     struct Spot {
         int x, y;
     };
-    const Spot spots[] = {{45, 30},  {141, 136}, {106, 136}, {301, 136}, {StepX(4) + 10, 104},
-                          {StepX(4) + 10, 79}, {249, 137}, {ChannelX(3) + 8, 166}, {106, 166}};
+    const Spot spots[] = {{45, 30},
+                          {141, 136},
+                          {106, 136},
+                          {301, 136},
+                          {StepX(4) + 10, 104},
+                          {StepX(4) + 10, 79},
+                          {249, 137},
+                          {ChannelX(3) + 8, 166},
+                          {106, 166}};
     for (int round = 0; round < 6; ++round)
         for (const Spot& s : spots) {
             MoveTo(host, s.x, s.y);
             XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
-            for (int dy = 1; dy <= 12; ++dy)
-                MoveTo(host, s.x, s.y - dy);
+            for (int dy = 1; dy <= 12; ++dy) MoveTo(host, s.x, s.y - dy);
             XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
             XSync(host.display, False);
             host.Pump();
@@ -339,8 +351,7 @@ TEST_P(EditorControls, TheTitleGesture)
     auto versionShown = [&] {
         for (int y = 14; y < 26; ++y)
             for (int x = 110; x < 170; ++x)
-                if (host.Pixel(x, y) == C0)
-                    return true;
+                if (host.Pixel(x, y) == C0) return true;
         return false;
     };
     Click(host, 80, 40);
@@ -364,8 +375,7 @@ TEST(EditorThreads, ClosingWhileTheIdlePassRefreshes)
         for (unsigned i = 0; !stop.load(); ++i) {
             plugin.SetParameter(effect, 30 + static_cast<int>(i % 16),
                                 static_cast<float>(i % 129) / 128.0f);
-            if (i % 7 == 0)
-                plugin.Dispatch(effect, effSetProgram, 0, static_cast<intptr>(i % 4));
+            if (i % 7 == 0) plugin.Dispatch(effect, effSetProgram, 0, static_cast<intptr>(i % 4));
         }
     });
     XEditorHost host(EmbedStyle::NewConnection);

@@ -18,12 +18,11 @@ namespace {
 bool ArrowShown(Display* d)
 {
     XFixesCursorImage* image = XFixesGetCursorImage(d);
-    if (!image)
-        return false;
-    const bool arrow = image->width == 24 && image->height == 24 && image->xhot == 0 &&
-                       image->yhot == 0 &&
-                       static_cast<std::uint32_t>(image->pixels[5 * 24 + 2]) == 0xffff7f00u &&
-                       static_cast<std::uint32_t>(image->pixels[0]) == 0xff000000u;
+    if (!image) return false;
+    const bool arrow = image->width == 24 && image->height == 24 && image->xhot == 0
+                       && image->yhot == 0
+                       && static_cast<std::uint32_t>(image->pixels[5 * 24 + 2]) == 0xffff7f00u
+                       && static_cast<std::uint32_t>(image->pixels[0]) == 0xff000000u;
     XFree(image);
     return arrow;
 }

@@ -63,8 +63,7 @@ bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
     for (int i = 0; i < 300; ++i) {
         host.Pump();
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -74,16 +73,14 @@ bool BoxShows(XEditorHost& host, const TextBox& box)
 {
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x)
-            if (host.Pixel(x, y) == box.rgb)
-                return true;
+            if (host.Pixel(x, y) == box.rgb) return true;
     return false;
 }
 
 bool Painted(XEditorHost& host)
 {
     for (const Spot& s : kBackground)
-        if (host.Pixel(s.x, s.y) != s.rgb)
-            return false;
+        if (host.Pixel(s.x, s.y) != s.rgb) return false;
     return true;
 }
 
@@ -91,31 +88,24 @@ bool Painted(XEditorHost& host)
 void ExpectPainted(XEditorHost& host)
 {
     WaitFor(host, [&] {
-        if (!Painted(host))
-            return false;
+        if (!Painted(host)) return false;
         for (const TextBox& t : kTexts)
-            if (!BoxShows(host, t))
-                return false;
+            if (!BoxShows(host, t)) return false;
         return true;
     });
     for (const Spot& s : kBackground)
         EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
-    for (const TextBox& t : kTexts)
-        EXPECT_TRUE(BoxShows(host, t)) << t.what;
+    for (const TextBox& t : kTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
 }
 
 class EditorHost : public ::testing::TestWithParam<EmbedStyle> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
-    }
+    void SetUp() override { ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error(); }
 
     AEffect* NewInstance()
     {
         AEffect* effect = plugin.Instantiate();
-        if (effect)
-            plugin.Resume(effect);
+        if (effect) plugin.Resume(effect);
         return effect;
     }
 
@@ -215,18 +205,19 @@ TEST_P(EditorHost, EightInstancesShowTheirEditorsAtOnce)
         hosts.push_back(std::make_unique<XEditorHost>(GetParam(), (i % 2) * 460, (i / 2) * 200));
         ASSERT_EQ(hosts.back()->Open(effects.back()), 1);
     }
-    for (auto& host : hosts)
-        ExpectPainted(*host);
+    for (auto& host : hosts) ExpectPainted(*host);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(hosts[static_cast<std::size_t>(i)]->Close(effects[static_cast<std::size_t>(i)]), 1);
+        EXPECT_EQ(hosts[static_cast<std::size_t>(i)]->Close(effects[static_cast<std::size_t>(i)]),
+                  1);
         EXPECT_EQ(hosts[static_cast<std::size_t>(i)]->childrenAfterClose, 0);
     }
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, EditorHost,
-                         ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) { return std::string(pwtest::StyleName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Styles, EditorHost, ::testing::ValuesIn(pwtest::kEmbedStyles),
+                         [](const auto& info) {
+    return std::string(pwtest::StyleName(info.param));
+});
 
 // A host that opens a connection per editor window, a thousand times over.
 TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)
@@ -283,17 +274,16 @@ TEST(EditorLifetime, AnotherClientDestroysTheParkingWindow)
         unsigned char* data = nullptr;
         XWindowAttributes a{};
         if (XGetWindowProperty(other, children[i], proc, 0, 1, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
-            type != None && XGetWindowAttributes(other, children[i], &a) && a.width == 450 &&
-            a.height == 192) {
+                               &format, &items, &after, &data)
+                == Success
+            && type != None && XGetWindowAttributes(other, children[i], &a) && a.width == 450
+            && a.height == 192) {
             XDestroyWindow(other, children[i]);
             ++destroyed;
         }
-        if (data)
-            XFree(data);
+        if (data) XFree(data);
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     XSync(other, False);
     XCloseDisplay(other);
     ASSERT_EQ(destroyed, 1);
@@ -323,8 +313,7 @@ TEST(EditorLifetime, UnloadingWithTheEditorOpenOrClosed)
             ASSERT_NE(effect, nullptr);
             ASSERT_EQ(host.Open(effect), 1);
             ExpectPainted(host);
-            if (closeFirst)
-                host.Close(effect);
+            if (closeFirst) host.Close(effect);
             plugin.Close(effect);
             // As hosts do: the events of the close are read while the
             // plug-in is still loaded; they take its event function away.
@@ -349,8 +338,8 @@ TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
     // Offsets in the 188-byte program record.
     const Field ints[] = {{48, 64}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {128, 4}};
     const int bytes[] = {176, 177, 180, 181, 182, 183};
-    const std::int32_t values[] = {0, 1, 16, 17, 127, 128, 129, 255, -1, 0x7fffffff,
-                                   static_cast<std::int32_t>(0x80000000)};
+    const std::int32_t values[] = {
+        0, 1, 16, 17, 127, 128, 129, 255, -1, 0x7fffffff, static_cast<std::int32_t>(0x80000000)};
 
     pwtest::StderrCapture errors;
     pwtest::TestHost plugin;
@@ -367,11 +356,9 @@ TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
         // A name without its terminating NUL.
         std::memset(chunk, 'A', 48);
         for (const Field& f : ints)
-            for (int at = f.offset; at < f.offset + f.size; at += 4)
-                std::memcpy(chunk + at, &v, 4);
+            for (int at = f.offset; at < f.offset + f.size; at += 4) std::memcpy(chunk + at, &v, 4);
         std::memset(chunk + 132, static_cast<unsigned char>(v), 44);
-        for (int at : bytes)
-            chunk[at] = static_cast<unsigned char>(v);
+        for (int at : bytes) chunk[at] = static_cast<unsigned char>(v);
         std::memset(chunk + 178, static_cast<unsigned char>(v), 2);
         std::memset(chunk + 184, static_cast<unsigned char>(v), 4);
         plugin.Dispatch(effect, effSetChunk, 1, sizeof chunk, chunk);
@@ -395,8 +382,7 @@ TEST(EditorLifetime, SizingWithAndWithoutTheHostsSizeWindow)
     for (bool hostSizes : {true, false}) {
         SCOPED_TRACE(hostSizes ? "sizeWindow" : "no sizeWindow");
         pwtest::HostConfig config;
-        if (hostSizes)
-            config.canDo = {{"sizeWindow", 1}};
+        if (hostSizes) config.canDo = {{"sizeWindow", 1}};
         pwtest::TestHost plugin(config);
         ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
         AEffect* effect = plugin.Instantiate();

@@ -62,12 +62,10 @@ Window ShownTip(Display* d)
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes a{};
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
-            continue;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
             const std::string n = name;
@@ -76,8 +74,7 @@ Window ShownTip(Display* d)
             XFree(name);
         }
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
@@ -86,8 +83,7 @@ bool HasPixel(Display* d, Window w, unsigned long colour)
     const Geometry g = GeometryOf(d, w);
     XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(g.width),
                               static_cast<unsigned>(g.height), AllPlanes, ZPixmap);
-    if (!image)
-        return false;
+    if (!image) return false;
     bool seen = false;
     for (int y = 0; y < g.height && !seen; ++y)
         for (int x = 0; x < g.width && !seen; ++x)
@@ -104,16 +100,13 @@ std::vector<Geometry> Controls(XEditorHost& host)
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(host.display, host.FirstChild(), &root, &parent, &children, &count))
-        return out;
+    if (!XQueryTree(host.display, host.FirstChild(), &root, &parent, &children, &count)) return out;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
         XGetWindowAttributes(host.display, children[i], &a);
-        if (a.map_state == IsViewable)
-            out.push_back({a.x, a.y, a.width, a.height});
+        if (a.map_state == IsViewable) out.push_back({a.x, a.y, a.width, a.height});
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return out;
 }
 
@@ -136,8 +129,7 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
         AEffect* effect = plugin.Instantiate();
         ASSERT_NE(effect, nullptr);
         // Disabled controls take no pointer input; a step is enabled while it holds a value.
-        for (int k = 0; k < 16; ++k)
-            plugin.SetParameter(effect, 30 + k, 0.5f);
+        for (int k = 0; k < 16; ++k) plugin.SetParameter(effect, 30 + k, 0.5f);
         XEditorHost host(EmbedStyle::Reparent, corner.x, corner.y);
         host.Open(effect);
         Settle(host, 10);
@@ -174,11 +166,10 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
             bool painted = false;
             for (int i = 0; i < 100 && !painted; ++i) {
                 painted = HasPixel(host.display, tip, kOrange);
-                if (!painted)
-                    Settle(host, 1);
+                if (!painted) Settle(host, 1);
             }
-            EXPECT_TRUE(painted)
-                << corner.what << ": the first line of the tip at " << c.x << "," << c.y;
+            EXPECT_TRUE(painted) << corner.what << ": the first line of the tip at " << c.x << ","
+                                 << c.y;
         }
         EXPECT_EQ(tips, static_cast<int>(controls.size()) - 1);
 

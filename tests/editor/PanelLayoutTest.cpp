@@ -28,14 +28,13 @@ struct Panel : ::testing::Test {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         vrel::gui::dps.store(display);
-        if (statdata.ColourCount() == 0)
-            statdata.AddColours();
+        if (statdata.ColourCount() == 0) statdata.AddColours();
         effect = host.Instantiate(NewPlugin);
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
         globals.controlCounter = 5;
-        panel = std::make_unique<SPluginPanel>(&globals, nullptr, globals.TakeTopLevelId(),
-                                               "panel", 0x80001, 0, 0, 450, 192,
-                                               static_cast<int>(top), false);
+        panel = std::make_unique<SPluginPanel>(&globals, nullptr, globals.TakeTopLevelId(), "panel",
+                                               0x80001, 0, 0, 450, 192, static_cast<int>(top),
+                                               false);
         panel->plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         panel->LoadControls();
     }
@@ -106,9 +105,12 @@ TEST_F(Panel, ControlsInTheirOrderWithConsecutiveIdentifiers)
     }
     for (int n = 0; n < 16; ++n) {
         const unsigned k = panel->stepButtons[0]->id;
-        EXPECT_EQ(panel->stepButtons[static_cast<std::size_t>(n)]->id, k + 3u * static_cast<unsigned>(n));
-        EXPECT_EQ(panel->stepValueDials[static_cast<std::size_t>(n)]->id, k + 1 + 3u * static_cast<unsigned>(n));
-        EXPECT_EQ(panel->channelButtons[static_cast<std::size_t>(n)]->id, k + 2 + 3u * static_cast<unsigned>(n));
+        EXPECT_EQ(panel->stepButtons[static_cast<std::size_t>(n)]->id,
+                  k + 3u * static_cast<unsigned>(n));
+        EXPECT_EQ(panel->stepValueDials[static_cast<std::size_t>(n)]->id,
+                  k + 1 + 3u * static_cast<unsigned>(n));
+        EXPECT_EQ(panel->channelButtons[static_cast<std::size_t>(n)]->id,
+                  k + 2 + 3u * static_cast<unsigned>(n));
     }
     EXPECT_EQ(panel->titleRect.left, 75);
     EXPECT_EQ(panel->titleRect.bottom, 44);
@@ -120,8 +122,8 @@ TEST_F(Panel, LabelsAndValueTexts)
     EXPECT_STREQ(panel->channelButtons[9]->GetLabel().c_str(), "10");
     EXPECT_STREQ(panel->stepButtons[15]->GetLabel().c_str(), "16");
     EXPECT_STREQ(panel->asInputButton->GetLabel().c_str(), "As Input");
-    const std::pair<int, const char*> texts[] = {
-        {0, "- - -"}, {1, "000"}, {10, "009"}, {100, "099"}, {101, "100"}, {128, "127"}};
+    const std::pair<int, const char*> texts[] = {{0, "- - -"}, {1, "000"},   {10, "009"},
+                                                 {100, "099"}, {101, "100"}, {128, "127"}};
     for (auto [v, text] : texts) {
         char number[16];
         EXPECT_STREQ(panel->stepValueDials[0]->TextFor(v, number), text) << v;
@@ -138,13 +140,12 @@ TEST_F(Panel, EveryControlButTheTitleHasItsToolTipText)
     ASSERT_EQ(panel->tooltipTexts.size(), 62u);
     for (const auto& [control, text] : panel->tooltipTexts) {
         SCOPED_TRACE(control->name.c_str());
-        EXPECT_TRUE(std::strncmp(text.c_str(), "Action:\n", 8) == 0 ||
-                    std::strncmp(text.c_str(), "Option:\n", 8) == 0);
+        EXPECT_TRUE(std::strncmp(text.c_str(), "Action:\n", 8) == 0
+                    || std::strncmp(text.c_str(), "Option:\n", 8) == 0);
     }
     auto tipOf = [&](vrel::gui::SControl* c) {
         for (const auto& [control, text] : panel->tooltipTexts)
-            if (control == c)
-                return std::string(text.c_str());
+            if (control == c) return std::string(text.c_str());
         return std::string();
     };
     EXPECT_EQ(tipOf(panel->channelButtons[6]), "Option:\nOutput Channel\n(7)");
@@ -157,8 +158,7 @@ TEST_F(Panel, RefreshesFollowTheRules)
 {
     VSTPlugin* p = panel->plugin;
     // Channels 3 and 7 on; then 1: "As Input" stays off.
-    for (int n : {2, 6})
-        p->setParameter(12 + n, 1.0f);
+    for (int n : {2, 6}) p->setParameter(12 + n, 1.0f);
     panel->RefreshControls(-1);
     EXPECT_EQ(panel->asInputButton->GetValue(), 0);
     p->setParameter(12, 1.0f);

@@ -26,10 +26,11 @@ Bytes Name(const char* s, std::size_t size)
 const Bytes kChunk = {1, 2, 3, 4, 5};
 
 // What a program file holding kChunk for plug-in 'PWLK' version 1 is.
-const Bytes kProgramFile = Join({Text("CcnK"), Be32(57), Text("FPCh"), Be32(1), Text("PWLK"), Be32(1), Be32(29),
-                                 Name("A name of exactly 27 chars.", 28), Be32(5), kChunk});
-const Bytes kBankFile = Join({Text("CcnK"), Be32(157), Text("FBCh"), Be32(2), Text("PWLK"), Be32(1), Be32(128),
-                              Be32(7), Bytes(124, 0), Be32(5), kChunk});
+const Bytes kProgramFile = Join({Text("CcnK"), Be32(57), Text("FPCh"), Be32(1), Text("PWLK"),
+                                 Be32(1), Be32(29), Name("A name of exactly 27 chars.", 28),
+                                 Be32(5), kChunk});
+const Bytes kBankFile = Join({Text("CcnK"), Be32(157), Text("FBCh"), Be32(2), Text("PWLK"), Be32(1),
+                              Be32(128), Be32(7), Bytes(124, 0), Be32(5), kChunk});
 
 PresetFile Program()
 {
@@ -58,7 +59,8 @@ TEST(PresetFile, ReadsBothKinds)
 {
     PresetFile p;
     std::string error;
-    ASSERT_TRUE(pwformats::ReadPresetFile(kProgramFile.data(), kProgramFile.size(), p, error)) << error;
+    ASSERT_TRUE(pwformats::ReadPresetFile(kProgramFile.data(), kProgramFile.size(), p, error))
+        << error;
     EXPECT_EQ(p.kind, PresetFile::Kind::Program);
     EXPECT_EQ(p.pluginId, 0x50574C4B);
     EXPECT_EQ(p.pluginVersion, 1);
@@ -91,11 +93,13 @@ TEST(PresetFile, RefusesDamagedAndForeignFiles)
         Bytes bytes;
         std::string message;
     } cases[] = {
-        {"wrong magic", with(kProgramFile, 0, Text("RIFF")), "not a VST preset file (it does not begin with \"CcnK\")"},
+        {"wrong magic", with(kProgramFile, 0, Text("RIFF")),
+         "not a VST preset file (it does not begin with \"CcnK\")"},
         {"empty", {}, "not a VST preset file"},
         {"parameter program", with(kProgramFile, 8, Text("FxCk")),
          "a program of parameter values (\"FxCk\"); only presets holding a chunk can be loaded"},
-        {"parameter bank", with(kBankFile, 8, Text("FxBk")), "a bank of parameter values (\"FxBk\")"},
+        {"parameter bank", with(kBankFile, 8, Text("FxBk")),
+         "a bank of parameter values (\"FxBk\")"},
         {"unknown kind", with(kProgramFile, 8, Text("ABCD")), "an unknown kind of preset \"ABCD\""},
         {"truncated header", Bytes(kBankFile.begin(), kBankFile.begin() + 100),
          "truncated: a bank file has a header of 160 bytes, this file holds 100"},
@@ -104,9 +108,12 @@ TEST(PresetFile, RefusesDamagedAndForeignFiles)
         {"extra byte", longer, "its size field says 57 bytes follow it, the file holds 58"},
         {"chunk size too large", with(kProgramFile, 56, Be32(6)),
          "its chunk size field says 6 bytes, the file holds 5 after the header"},
-        {"chunk size negative", with(kBankFile, 156, Be32(0xFFFFFFFF)), "its chunk size field says -1 bytes"},
-        {"program format 2", with(kProgramFile, 12, Be32(2)), "format version 2 of a program file is not supported"},
-        {"bank format 3", with(kBankFile, 12, Be32(3)), "format version 3 of a bank file is not supported"},
+        {"chunk size negative", with(kBankFile, 156, Be32(0xFFFFFFFF)),
+         "its chunk size field says -1 bytes"},
+        {"program format 2", with(kProgramFile, 12, Be32(2)),
+         "format version 2 of a program file is not supported"},
+        {"bank format 3", with(kBankFile, 12, Be32(3)),
+         "format version 3 of a bank file is not supported"},
     };
     for (const Case& c : cases) {
         PresetFile p;

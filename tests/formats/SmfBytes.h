@@ -29,8 +29,8 @@ inline Bytes Chunk(const char* type, const Bytes& body)
 
 inline Bytes Header(int format, int tracks, int division)
 {
-    return Chunk("MThd", {0, std::uint8_t(format), 0, std::uint8_t(tracks), std::uint8_t(division >> 8),
-                          std::uint8_t(division)});
+    return Chunk("MThd", {0, std::uint8_t(format), 0, std::uint8_t(tracks),
+                          std::uint8_t(division >> 8), std::uint8_t(division)});
 }
 
 // A track chunk from its events, each written as delta time and bytes.

@@ -24,17 +24,16 @@ TEST(TempoMap, PlacesTicksAtTheNearestSample)
     struct Case {
         std::uint64_t tick, sample;
     } cases[] = {
-        {0, 0},
-        {1, 230},        // 229.6875
-        {2, 459},        // 459.375
-        {48, 11025},     // a quarter of a second
-        {192, 44100},    // one second at 120 BPM
-        {200, 45019},    // 44100 + 918.75
-        {230, 48464},    // 44100 + 4364.0625
-        {260, 51909},    // 44100 + 7809.375
-        {288, 55125},    // 1.25 s
-        {289, 55584},    // 55125 + 459.375
-        {384, 99225},    // 2.25 s
+        {0, 0},       {1, 230}, // 229.6875
+        {2, 459},               // 459.375
+        {48, 11025},            // a quarter of a second
+        {192, 44100},           // one second at 120 BPM
+        {200, 45019},           // 44100 + 918.75
+        {230, 48464},           // 44100 + 4364.0625
+        {260, 51909},           // 44100 + 7809.375
+        {288, 55125},           // 1.25 s
+        {289, 55584},           // 55125 + 459.375
+        {384, 99225},           // 2.25 s
     };
     for (const Case& c : cases) {
         std::uint64_t sample = 0;
@@ -49,16 +48,14 @@ TEST(TempoMap, TakesSamplesBackToTheNearestTick)
     struct Case {
         std::uint64_t sample, tick;
     } cases[] = {
-        {0, 0},
-        {114, 0},      // 0.496 ticks
-        {115, 1},      // 0.5007
-        {44100, 192},  // the change itself
-        {44157, 192},  // 0.496 ticks into 240 BPM
-        {44158, 193},  // 0.505
-        {52224, 263},  // 192 + 70.74
-        {55124, 288},  // just before 60 BPM: 95.99 ticks into 240 BPM
-        {55125, 288},
-        {99225, 384},
+        {0, 0},       {114, 0}, // 0.496 ticks
+        {115, 1},               // 0.5007
+        {44100, 192},           // the change itself
+        {44157, 192},           // 0.496 ticks into 240 BPM
+        {44158, 193},           // 0.505
+        {52224, 263},           // 192 + 70.74
+        {55124, 288},           // just before 60 BPM: 95.99 ticks into 240 BPM
+        {55125, 288}, {99225, 384},
     };
     for (const Case& c : cases) {
         std::uint64_t tick = 0;
@@ -115,8 +112,10 @@ TEST(TempoMap, AgreesWithNativeWideArithmetic)
         const TempoMap map(division, rate, {{0, first}, {change, second}});
         const std::uint64_t tick = random() % 10000000;
         const unsigned __int128 unit = static_cast<unsigned __int128>(division) * 1000000;
-        unsigned __int128 position = static_cast<unsigned __int128>(std::min(tick, change)) * first * rate;
-        if (tick > change) position += static_cast<unsigned __int128>(tick - change) * second * rate;
+        unsigned __int128 position = static_cast<unsigned __int128>(std::min(tick, change)) * first
+                                     * rate;
+        if (tick > change)
+            position += static_cast<unsigned __int128>(tick - change) * second * rate;
         const auto expected = static_cast<std::uint64_t>((position + unit / 2) / unit);
         std::uint64_t sample = 0;
         ASSERT_TRUE(map.SampleAt(tick, sample));

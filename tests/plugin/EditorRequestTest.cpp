@@ -24,7 +24,8 @@ struct HostWindow {
     {
         display = XOpenDisplay(nullptr);
         if (display)
-            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
+            window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0,
+                                         0);
         XSync(display, False);
     }
     ~HostWindow()

@@ -52,8 +52,7 @@ int ThreadCount()
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
         while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                ++n;
+            if (e->d_name[0] != '.') ++n;
         closedir(d);
     }
     return n;
@@ -95,8 +94,8 @@ protected:
     Display* display = nullptr;
 };
 
-constexpr const char* kSystemText =
-    "Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)";
+constexpr const char* kSystemText
+    = "Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)";
 constexpr const char* kUsineText = "Failed to load plugin\n(Reason: Host not supported (Usine))";
 constexpr const char* kBankText = "Failed to load bank\n(Reason: Saved with newer version\n"
                                   "This version = 1.02\nSome settings will be lost !)";
@@ -189,15 +188,15 @@ TEST_F(MessageBox, NewerBankShowsTheWarningWhileTheEngineRuns)
         XEditorHost editor(EmbedStyle::Reparent, 0, 0);
         if (editorOpen) {
             editor.Open(fx);
-            for (int i = 0; i < 10; ++i)
-                editor.Pump();
+            for (int i = 0; i < 10; ++i) editor.Pump();
         }
         std::vector<unsigned char> bank(24064 + 100, 0);
         void* saved = nullptr;
         const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &saved);
         ASSERT_EQ(size, 24064);
         std::copy_n(static_cast<unsigned char*>(saved), size, bank.begin());
-        EXPECT_EQ(host.Dispatch(fx, effSetChunk, 0, static_cast<intptr>(bank.size()), bank.data()), 1);
+        EXPECT_EQ(host.Dispatch(fx, effSetChunk, 0, static_cast<intptr>(bank.size()), bank.data()),
+                  1);
         const Window box = ShownBox(expected);
         ASSERT_NE(box, 0u);
 
@@ -207,12 +206,10 @@ TEST_F(MessageBox, NewerBankShowsTheWarningWhileTheEngineRuns)
         in[0][5] = 0.5f;
         float* ins[2] = {in[0], in[1]};
         float* outs[2] = {out[0], out[1]};
-        for (int block = 0; block < 8; ++block)
-            host.ProcessReplacing(fx, ins, outs, 64);
+        for (int block = 0; block < 8; ++block) host.ProcessReplacing(fx, ins, outs, 64);
         EXPECT_EQ(out[0][5], 0.5f);
 
-        if (editorOpen)
-            editor.Pump();
+        if (editorOpen) editor.Pump();
         ClickOk(display, box, kBankText, "Pulsewalk");
         EXPECT_TRUE(Gone());
         if (editorOpen) {

@@ -69,10 +69,17 @@ TEST_F(PluginLoad, AnswersCanDoForExactlyItsCapabilities)
         const char* text;
         intptr answer;
     } cases[] = {
-        {"sendVstMidiEvent", 1},     {"sendVstEvents", 1},        {"receiveVstEvents", 1},
-        {"receiveVstMidiEvent", 1},  {"receiveVstTimeInfo", 1},   {"sendVstTimeInfo", -1},
-        {"bypass", -1},              {"receiveVstMidiEvents", -1}, {"receiveVstMidiEven", -1},
-        {"ReceiveVstMidiEvent", -1}, {"", -1},
+        {"sendVstMidiEvent", 1},
+        {"sendVstEvents", 1},
+        {"receiveVstEvents", 1},
+        {"receiveVstMidiEvent", 1},
+        {"receiveVstTimeInfo", 1},
+        {"sendVstTimeInfo", -1},
+        {"bypass", -1},
+        {"receiveVstMidiEvents", -1},
+        {"receiveVstMidiEven", -1},
+        {"ReceiveVstMidiEvent", -1},
+        {"", -1},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -209,6 +216,7 @@ TEST(PluginLifetime, ThirtyTwoInstancesAtOnce)
     for (AEffect* e : effects) host.Resume(e);
     EXPECT_EQ(host.WantMidiCount(), 32);
     for (std::size_t i = 0; i < effects.size(); ++i)
-        for (std::size_t j = i + 1; j < effects.size(); ++j) ASSERT_NE(effects[i]->object, effects[j]->object);
+        for (std::size_t j = i + 1; j < effects.size(); ++j)
+            ASSERT_NE(effects[i]->object, effects[j]->object);
     for (AEffect* e : effects) EXPECT_EQ(host.Close(e), 1);
 }

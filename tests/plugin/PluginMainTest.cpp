@@ -37,8 +37,8 @@ void Probe(const std::string& cpuinfo, const std::string& release)
     machine.getDisplayInfos();
 }
 
-const char* const kSystemMessage =
-    "Pulsewalk: Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)\n";
+const char* const kSystemMessage
+    = "Pulsewalk: Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)\n";
 
 } // namespace
 

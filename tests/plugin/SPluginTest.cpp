@@ -22,9 +22,15 @@ class LongTexts : public SPlugin {
 public:
     LongTexts(audioMasterCallback master, int& error) : SPlugin(master, error) {}
     ~LongTexts() override { destroyed = true; }
-    void getParameterName(int32, char* text) override { std::strcpy(text, "A parameter name longer than thirty-two bytes"); }
+    void getParameterName(int32, char* text) override
+    {
+        std::strcpy(text, "A parameter name longer than thirty-two bytes");
+    }
     void getParameterDisplay(int32, char* text) override { std::strcpy(text, "1234567890"); }
-    void getProgramName(char* text) override { std::strcpy(text, "A program name longer than twenty-four"); }
+    void getProgramName(char* text) override
+    {
+        std::strcpy(text, "A program name longer than twenty-four");
+    }
     bool getProgramNameIndexed(int32, int32, char* text) override
     {
         std::strcpy(text, "Another program name longer than twenty-four");
@@ -92,7 +98,8 @@ TEST(HostRecognition, OnlyCubaseAsksForTheVendorVersion)
         TestHost host({.product = product});
         ASSERT_NE(host.Instantiate(NewPlugin), nullptr);
         auto asked = host.Requests();
-        bool askedVersion = std::find(asked.begin(), asked.end(), audioMasterGetVendorVersion) != asked.end();
+        bool askedVersion = std::find(asked.begin(), asked.end(), audioMasterGetVendorVersion)
+                            != asked.end();
         EXPECT_EQ(askedVersion, std::string(product) == "Cubase") << product;
     }
 }
@@ -165,8 +172,10 @@ TEST(Adapter, TextsAreCutToThePromisedHostBufferSizes)
         int32 opcode;
         std::size_t size;
     } cases[] = {
-        {effGetParamName, kParamNameSize},         {effGetParamDisplay, kParamTextSize},
-        {effGetProgramName, kProgramNameSize},     {effGetProgramNameIndexed, kProgramNameSize},
+        {effGetParamName, kParamNameSize},
+        {effGetParamDisplay, kParamTextSize},
+        {effGetProgramName, kProgramNameSize},
+        {effGetProgramNameIndexed, kProgramNameSize},
     };
     for (const Case& c : cases) {
         char buffer[256];

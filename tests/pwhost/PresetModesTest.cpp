@@ -36,7 +36,8 @@ struct Record {
         Bytes b(188, 0);
         std::memcpy(b.data(), name.c_str(), name.size());
         auto put = [&b](std::size_t at, int v) {
-            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<unsigned>(v) >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                b[at + i] = static_cast<std::uint8_t>(static_cast<unsigned>(v) >> (8 * i));
         };
         for (int k = 0; k < 16; ++k) put(48 + 4 * k, steps[k]);
         put(112, nextStep);
@@ -86,8 +87,8 @@ Record SetUpProgram()
 
 Bytes ExpectedProgramFile()
 {
-    return Join({Text("CcnK"), Be32(52 + 188), Text("FPCh"), Be32(1), Text("PWLK"), Be32(1), Be32(29),
-                 Name28("003 - empty preset"), Be32(188), SetUpProgram().Build()});
+    return Join({Text("CcnK"), Be32(52 + 188), Text("FPCh"), Be32(1), Text("PWLK"), Be32(1),
+                 Be32(29), Name28("003 - empty preset"), Be32(188), SetUpProgram().Build()});
 }
 
 Bytes ExpectedBankFile()
@@ -97,8 +98,8 @@ Bytes ExpectedBankFile()
         const Bytes r = p == 2 ? SetUpProgram().Build() : Factory(p).Build();
         records.insert(records.end(), r.begin(), r.end());
     }
-    return Join({Text("CcnK"), Be32(152 + 24064), Text("FBCh"), Be32(2), Text("PWLK"), Be32(1), Be32(128), Be32(2),
-                 Bytes(124, 0), Be32(24064), records});
+    return Join({Text("CcnK"), Be32(152 + 24064), Text("FBCh"), Be32(2), Text("PWLK"), Be32(1),
+                 Be32(128), Be32(2), Bytes(124, 0), Be32(24064), records});
 }
 
 Bytes Chunk(pwtest::TestHost& host, AEffect* effect, bool program)
@@ -131,11 +132,14 @@ struct Instance {
 TEST(PwhostPresets, WritesTheFilesBuiltByHand)
 {
     ScratchFolder folder;
-    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + kSetup + " --save-preset " + Quoted(folder / "p.fxp") +
-                         " --save-bank " + Quoted(folder / "b.fxb"));
+    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + kSetup + " --save-preset "
+                         + Quoted(folder / "p.fxp") + " --save-bank " + Quoted(folder / "b.fxb"));
     ASSERT_EQ(run.code, 0) << run.output;
-    EXPECT_TRUE(Has(run.output, "saved program 2 \"003 - empty preset\" (a chunk of 188 bytes) to ")) << run.output;
-    EXPECT_TRUE(Has(run.output, "saved the bank of 128 programs (a chunk of 24064 bytes) to ")) << run.output;
+    EXPECT_TRUE(
+        Has(run.output, "saved program 2 \"003 - empty preset\" (a chunk of 188 bytes) to "))
+        << run.output;
+    EXPECT_TRUE(Has(run.output, "saved the bank of 128 programs (a chunk of 24064 bytes) to "))
+        << run.output;
     EXPECT_EQ(pwtest::FileContents(folder / "p.fxp"), ExpectedProgramFile());
     EXPECT_EQ(pwtest::FileContents(folder / "b.fxb"), ExpectedBankFile());
 }
@@ -145,19 +149,22 @@ TEST(PwhostPresets, AFreshInstanceLoadsBackTheSameFiles)
     ScratchFolder folder;
     pwtest::WriteFile(folder / "p.fxp", ExpectedProgramFile());
     pwtest::WriteFile(folder / "b.fxb", ExpectedBankFile());
-    Outcome bank = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "b.fxb") + " --save-bank " +
-                          Quoted(folder / "again.fxb"));
+    Outcome bank = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "b.fxb")
+                          + " --save-bank " + Quoted(folder / "again.fxb"));
     ASSERT_EQ(bank.code, 0) << bank.output;
-    EXPECT_TRUE(Has(bank.output, "loaded the bank of 128 programs from " + folder / "b.fxb" + "; program 2 is current"))
+    EXPECT_TRUE(Has(bank.output, "loaded the bank of 128 programs from " + folder / "b.fxb"
+                                     + "; program 2 is current"))
         << bank.output;
     EXPECT_EQ(pwtest::FileContents(folder / "again.fxb"), ExpectedBankFile());
 
     // Into program 2 of a fresh instance, so even the other programs match.
-    Outcome program = Pwhost(std::string(PW_PLUGIN_PATH) + " --program 2 --load " + Quoted(folder / "p.fxp") +
-                             " --save-preset " + Quoted(folder / "again.fxp") + " --save-bank " +
-                             Quoted(folder / "whole.fxb"));
+    Outcome program = Pwhost(std::string(PW_PLUGIN_PATH) + " --program 2 --load "
+                             + Quoted(folder / "p.fxp") + " --save-preset "
+                             + Quoted(folder / "again.fxp") + " --save-bank "
+                             + Quoted(folder / "whole.fxb"));
     ASSERT_EQ(program.code, 0) << program.output;
-    EXPECT_TRUE(Has(program.output, "loaded \"003 - empty preset\" from " + folder / "p.fxp" + " into program 2"))
+    EXPECT_TRUE(Has(program.output,
+                    "loaded \"003 - empty preset\" from " + folder / "p.fxp" + " into program 2"))
         << program.output;
     EXPECT_EQ(pwtest::FileContents(folder / "again.fxp"), ExpectedProgramFile());
     EXPECT_EQ(pwtest::FileContents(folder / "whole.fxb"), ExpectedBankFile());
@@ -168,7 +175,8 @@ TEST(PwhostPresets, ChunksComeBackByteForByteInAFreshInstance)
     ScratchFolder folder;
     Instance first;
     ASSERT_NE(first.effect, nullptr);
-    for (const char* p : {"30=0.25", "35=0.75", "OP: Trigger Format=1", "OP: Output Channel 3=1", "AC: Reset=1"})
+    for (const char* p :
+         {"30=0.25", "35=0.75", "OP: Trigger Format=1", "OP: Output Channel 3=1", "AC: Reset=1"})
         ASSERT_EQ(first.Step(pwhost::RunSet, p), 0) << p;
     char name[] = "Round trip";
     first.host.Dispatch(first.effect, effSetProgramName, 0, 0, name);
@@ -204,10 +212,14 @@ TEST(PwhostPresets, RefusesForeignAndDamagedFilesAndChangesNothing)
     } cases[] = {
         {"another plug-in", with(good, 16, Text("ABCD")),
          "a preset for the plug-in 'ABCD' (0x41424344), not for this one, 'PWLK' (0x50574c4b)"},
-        {"wrong magic", with(good, 0, Text("CcnJ")), "not a VST preset file (it does not begin with \"CcnK\")"},
-        {"truncated", Bytes(good.begin(), good.end() - 10), "its size field says 240 bytes follow it, the file holds 230"},
-        {"chunk size", with(good, 56, Be32(187)), "its chunk size field says 187 bytes, the file holds 188"},
-        {"a chunk of no version", pwformats::WritePresetFile(small), "the plug-in refused its chunk of 100 bytes"},
+        {"wrong magic", with(good, 0, Text("CcnJ")),
+         "not a VST preset file (it does not begin with \"CcnK\")"},
+        {"truncated", Bytes(good.begin(), good.end() - 10),
+         "its size field says 240 bytes follow it, the file holds 230"},
+        {"chunk size", with(good, 56, Be32(187)),
+         "its chunk size field says 187 bytes, the file holds 188"},
+        {"a chunk of no version", pwformats::WritePresetFile(small),
+         "the plug-in refused its chunk of 100 bytes"},
     };
     Instance instance;
     ASSERT_NE(instance.effect, nullptr);
@@ -219,15 +231,16 @@ TEST(PwhostPresets, RefusesForeignAndDamagedFilesAndChangesNothing)
         pwtest::StderrCapture capture;
         EXPECT_EQ(instance.Step(pwhost::RunLoad, folder / "bad.fxp"), 1) << c.what;
         EXPECT_TRUE(Has(capture.Text(), "pwhost: " + folder / "bad.fxp" + ": " + c.message))
-            << c.what << "\n" << capture.Text();
+            << c.what << "\n"
+            << capture.Text();
         EXPECT_EQ(Chunk(instance.host, instance.effect, false), before) << c.what;
         EXPECT_EQ(instance.host.Dispatch(instance.effect, effGetProgram), 4) << c.what;
     }
 
     // As a program: nothing after the refused step runs.
     pwtest::WriteFile(folder / "bad.fxp", cases[0].bytes);
-    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "bad.fxp") + " --save-bank " +
-                         Quoted(folder / "out.fxb"));
+    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "bad.fxp")
+                         + " --save-bank " + Quoted(folder / "out.fxb"));
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(Has(run.output, cases[0].message)) << run.output;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"bad.fxp"});

@@ -32,8 +32,8 @@ Window FindEditorWindow(Display* d)
 
 TEST(PwhostEditor, WithoutADisplayItSaysSoAndPlaysTheHeadlessDemo)
 {
-    Outcome run = pwtest::RunCommand(std::string("env -u DISPLAY ") + PW_PWHOST_PATH + " " +
-                                     PW_PLUGIN_PATH + " --editor");
+    Outcome run = pwtest::RunCommand(std::string("env -u DISPLAY ") + PW_PWHOST_PATH + " "
+                                     + PW_PLUGIN_PATH + " --editor");
     EXPECT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("no X display"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("12 events from 12 triggers"), std::string::npos) << run.output;

@@ -42,7 +42,8 @@ TEST(Pwhost, FailsClearlyOnWhatIsNoPlugin)
 
 TEST(Pwhost, UnknownModeShowsUsage)
 {
-    for (const std::string& arguments : {std::string(PW_PLUGIN_PATH) + " --frobnicate", std::string("")}) {
+    for (const std::string& arguments :
+         {std::string(PW_PLUGIN_PATH) + " --frobnicate", std::string("")}) {
         Outcome run = Pwhost(arguments);
         EXPECT_EQ(run.code, 2) << arguments;
         EXPECT_TRUE(Has(run.output, "usage: ")) << run.output;

@@ -48,8 +48,14 @@ const Bytes kTriggers = Track({{0x00, 0x99, 0x24, 0x64},
 // The trigger number is set before "Input Through", which would otherwise
 // ask for a release of held notes at the start.
 const char* const kProgram[] = {
-    "30=0.2578125", "32=0.5078125", "33=1", "OP: Trigger Number=0.28346457", "OP: Output Number=0.58267717",
-    "op: input through=1", "OP: Preset Switch=1", "AC: Reset=1",
+    "30=0.2578125",
+    "32=0.5078125",
+    "33=1",
+    "OP: Trigger Number=0.28346457",
+    "OP: Output Number=0.58267717",
+    "op: input through=1",
+    "OP: Preset Switch=1",
+    "AC: Reset=1",
 };
 
 std::string ProgramSteps()
@@ -76,7 +82,8 @@ std::vector<Event> EventsOf(const pwformats::MidiTrack& track)
     return events;
 }
 
-void ExpectTrack(const pwformats::MidiTrack& track, const std::vector<Event>& expected, const std::string& what)
+void ExpectTrack(const pwformats::MidiTrack& track, const std::vector<Event>& expected,
+                 const std::string& what)
 {
     const std::vector<Event> got = EventsOf(track);
     ASSERT_EQ(got.size(), expected.size()) << what;
@@ -110,8 +117,9 @@ TEST(PwhostRender, PlaysTheFileThroughTheProgramAtTheTicksOfItsSamples)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         std::remove((folder / "out.mid").c_str());
-        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + ProgramSteps() + " " + c.settings + " --render " +
-                             Quoted(folder / "in.mid") + " " + Quoted(folder / "out.mid"));
+        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + ProgramSteps() + " " + c.settings
+                             + " --render " + Quoted(folder / "in.mid") + " "
+                             + Quoted(folder / "out.mid"));
         ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_TRUE(Has(run.output, "(9 events, 2.250 s at")) << run.output;
 
@@ -134,10 +142,18 @@ TEST(PwhostRender, PlaysTheFileThroughTheProgramAtTheTicksOfItsSamples)
         // no notes through, so the note held at the change is released and
         // the note-off at tick 270 is not passed.
         ExpectTrack(out.tracks[1],
-                    {{0, {0x99, 0x24, 0x64}},   {0, {0xB9, 0x4A, 0x20}},   {48, {0x89, 0x24, 0x00}},
-                     {96, {0x99, 0x24, 0x64}},  {96, {0xB9, 0x4A, 0x40}},  {144, {0x89, 0x24, 0x00}},
-                     {200, {0x99, 0x24, 0x64}}, {200, {0xB9, 0x4A, 0x7F}}, {230, {0x89, 0x24, 0x00}},
-                     {250, {0x99, 0x24, 0x64}}, {250, {0xB9, 0x4A, 0x20}}, {c.releaseTick, {0x89, 0x24, 0x00}},
+                    {{0, {0x99, 0x24, 0x64}},
+                     {0, {0xB9, 0x4A, 0x20}},
+                     {48, {0x89, 0x24, 0x00}},
+                     {96, {0x99, 0x24, 0x64}},
+                     {96, {0xB9, 0x4A, 0x40}},
+                     {144, {0x89, 0x24, 0x00}},
+                     {200, {0x99, 0x24, 0x64}},
+                     {200, {0xB9, 0x4A, 0x7F}},
+                     {230, {0x89, 0x24, 0x00}},
+                     {250, {0x99, 0x24, 0x64}},
+                     {250, {0xB9, 0x4A, 0x20}},
+                     {c.releaseTick, {0x89, 0x24, 0x00}},
                      {384, {0xFF, 0x2F}}},
                     "plug-in track");
     }
@@ -152,49 +168,58 @@ TEST(PwhostRender, RefusesBadInputAndLeavesTheOutputAlone)
         Bytes bytes;
         std::string message;
     } cases[] = {
-        {"not MIDI", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, "not a Standard MIDI File"},
+        {"not MIDI",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'},
+         "not a Standard MIDI File"},
         {"truncated", Bytes(kTriggers.begin(), kTriggers.begin() + 3), "not a Standard MIDI File"},
-        {"truncated track", Join({Header(1, 1, 96), Bytes(kTriggers.begin(), kTriggers.begin() + 20)}),
+        {"truncated track",
+         Join({Header(1, 1, 96), Bytes(kTriggers.begin(), kTriggers.begin() + 20)}),
          "track 1: its chunk length 47 runs past the end of the file (12 bytes follow)"},
         {"wrong header length", Join({pwtest::Chunk("MThd", {0, 1, 0, 1, 0}), Track({end})}),
          "the header chunk is 5 bytes long; it needs 6"},
-        {"running status with no status", Join({Header(0, 1, 96), Track({{0x00, 0x24, 0x64}, end})}),
+        {"running status with no status",
+         Join({Header(0, 1, 96), Track({{0x00, 0x24, 0x64}, end})}),
          "track 1, event at byte 22: running status with no status byte before it"},
         {"tempo 0", Join({Header(0, 1, 96), Track({{0x00, 0xFF, 0x51, 0x03, 0, 0, 0}, end})}),
          "track 1, event at byte 22: a tempo of 0 microseconds per quarter note"},
         {"SMPTE division", Join({Header(0, 1, 0xE250), Track({end})}),
          "SMPTE time division (30 frames per second, 80 ticks per frame) is not supported"},
-        {"division 0", Join({Header(0, 1, 0), Track({end})}), "a time division of 0 ticks per quarter note"},
+        {"division 0", Join({Header(0, 1, 0), Track({end})}),
+         "a time division of 0 ticks per quarter note"},
         // The slowest tempo with one tick a quarter and the longest delta
         // time: over 4 billion seconds.
         {"absurdly long",
-         Join({Header(0, 1, 1), Track({{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF, 0x7F, 0x99, 0x24, 0x64}, end})}),
+         Join({Header(0, 1, 1), Track({{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF},
+                                       {0xFF, 0xFF, 0xFF, 0x7F, 0x99, 0x24, 0x64},
+                                       end})}),
          "it plays for longer than 24 hours, the longest render"},
     };
     for (const Case& c : cases) {
         pwtest::WriteFile(folder / "in.mid", c.bytes);
         pwtest::WriteFile(folder / "out.mid", {'k', 'e', 'e', 'p'});
-        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --render " + Quoted(folder / "in.mid") + " " +
-                             Quoted(folder / "out.mid"));
+        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --render " + Quoted(folder / "in.mid")
+                             + " " + Quoted(folder / "out.mid"));
         EXPECT_EQ(run.code, 1) << c.what << "\n" << run.output;
-        EXPECT_TRUE(Has(run.output, "pwhost: " + folder / "in.mid" + ": " + c.message)) << c.what << "\n"
-                                                                                        << run.output;
+        EXPECT_TRUE(Has(run.output, "pwhost: " + folder / "in.mid" + ": " + c.message))
+            << c.what << "\n"
+            << run.output;
         EXPECT_EQ(pwtest::FileContents(folder / "out.mid"), (Bytes{'k', 'e', 'e', 'p'})) << c.what;
     }
     EXPECT_EQ(folder.Names().size(), 2u);
 
-    Outcome missing = Pwhost(std::string(PW_PLUGIN_PATH) + " --render " + Quoted(folder / "none.mid") + " " +
-                             Quoted(folder / "out.mid"));
+    Outcome missing = Pwhost(std::string(PW_PLUGIN_PATH) + " --render "
+                             + Quoted(folder / "none.mid") + " " + Quoted(folder / "out.mid"));
     EXPECT_EQ(missing.code, 1);
-    EXPECT_TRUE(Has(missing.output, "none.mid: cannot open it: No such file or directory")) << missing.output;
+    EXPECT_TRUE(Has(missing.output, "none.mid: cannot open it: No such file or directory"))
+        << missing.output;
 }
 
 TEST(PwhostRender, LeavesNoFileWhenTheOutputCannotBeWritten)
 {
     ScratchFolder folder;
     pwtest::WriteFile(folder / "in.mid", Join({Header(1, 2, 96), kConductor, kTriggers}));
-    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --render " + Quoted(folder / "in.mid") + " " +
-                         Quoted(folder / "no/such/folder/out.mid"));
+    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --render " + Quoted(folder / "in.mid")
+                         + " " + Quoted(folder / "no/such/folder/out.mid"));
     EXPECT_EQ(run.code, 1) << run.output;
     EXPECT_TRUE(Has(run.output, "out.mid: cannot create a file beside it")) << run.output;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.mid"});
@@ -206,7 +231,8 @@ TEST(PwhostRender, RefusesSettingsOutOfRange)
         const char* arguments;
         const char* message;
     } cases[] = {
-        {"--rate 100 --render a b", "--rate 100: a sample rate is a whole number of Hz from 8000 to 384000"},
+        {"--rate 100 --render a b",
+         "--rate 100: a sample rate is a whole number of Hz from 8000 to 384000"},
         {"--rate 44100.5 --render a b", "a sample rate is a whole number"},
         {"--block 0 --render a b", "--block 0: a block is 1 to 8192 frames"},
         {"--set 'OP: Nothing=0.5'", "no parameter \"OP: Nothing\" (--info lists the names)"},

@@ -42,7 +42,8 @@ protected:
     std::vector<std::string> files;
 };
 
-const std::string kCpuHeader = "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU\n";
+const std::string kCpuHeader
+    = "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Test CPU\n";
 
 } // namespace
 
@@ -67,7 +68,8 @@ TEST_F(ProcessorRead, FlagsAreSubstringsOfTheFirst2048Bytes)
         cpu.path = Write("cpuinfo", c.content);
         cpu.flags = 0xff;
         EXPECT_TRUE(cpu.QueryRegistry());
-        EXPECT_EQ(cpu.flags, c.flags) << c.content.substr(c.content.size() > 60 ? c.content.size() - 40 : 0);
+        EXPECT_EQ(cpu.flags, c.flags)
+            << c.content.substr(c.content.size() > 60 ? c.content.size() - 40 : 0);
     }
 }
 
@@ -100,11 +102,18 @@ TEST_F(KernelRead, ReleaseNewerThan24Passes)
         std::string release;
         bool ok;
     } cases[] = {
-        {"2.6.32\n", true}, {"2.4.20\n", false}, {"2.2.19\n", false}, {"10.1\n", true},
-        {"2.5.0\n", true},  {"2.4\n", false},    {"6.1.0-13-amd64\n", true},
-        {"2.41\n", true},   {"garbage\n", false},
+        {"2.6.32\n", true},
+        {"2.4.20\n", false},
+        {"2.2.19\n", false},
+        {"10.1\n", true},
+        {"2.5.0\n", true},
+        {"2.4\n", false},
+        {"6.1.0-13-amd64\n", true},
+        {"2.41\n", true},
+        {"garbage\n", false},
         // 0 or 4096 bytes are not looked at.
-        {"", true},         {std::string(4096, '1'), true},
+        {"", true},
+        {std::string(4096, '1'), true},
     };
     for (const Case& c : cases) {
         SOperatingSystemData os;
@@ -137,7 +146,8 @@ TEST_F(KernelRead, ReleaseIsReadWithoutTheLocale)
     SOperatingSystemData os;
     os.paths[SOperatingSystemData::kOsRelease] = Write("osrelease", "2.6.32\n");
     std::string missing = Missing();
-    os.paths[SOperatingSystemData::kOsType] = os.paths[SOperatingSystemData::kVersion] = missing.c_str();
+    os.paths[SOperatingSystemData::kOsType] = os.paths[SOperatingSystemData::kVersion]
+        = missing.c_str();
     os.QueryFeatures();
     setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_TRUE(os.kernelOk);
@@ -152,16 +162,15 @@ TEST_F(SystemProbe, QualifiesNeedsTheKernelAndMmx)
         const char* release;
         bool minimum, withSSE, withSSE2;
     } cases[] = {
-        {"mmx", "2.6.32", true, false, false},
-        {"mmx sse", "2.6.32", true, true, false},
-        {"mmx sse2", "2.6.32", true, true, true},
-        {"mmx sse sse2", "2.4.20", false, false, false},
+        {"mmx", "2.6.32", true, false, false},      {"mmx sse", "2.6.32", true, true, false},
+        {"mmx sse2", "2.6.32", true, true, true},   {"mmx sse sse2", "2.4.20", false, false, false},
         {"sse sse2", "6.1.0", false, false, false},
     };
     for (const Case& c : cases) {
         SSystemData sd;
         sd.cpu.path = Write("cpuinfo", kCpuHeader + "flags\t\t: fpu " + c.flags + "\n");
-        sd.os.paths[SOperatingSystemData::kOsRelease] = Write("osrelease", std::string(c.release) + "\n");
+        sd.os.paths[SOperatingSystemData::kOsRelease] = Write("osrelease",
+                                                              std::string(c.release) + "\n");
         sd.getOSInfos();
         sd.getCPUInfos();
         sd.getDisplayInfos();

@@ -108,7 +108,8 @@ TEST(Datastring, TokenizeSkipsEmptyTokens)
         EXPECT_EQ(s.Tokenize(tokens, c.delimiters), static_cast<int>(c.tokens.size())) << c.text;
         ASSERT_EQ(tokens.size(), c.tokens.size() + 1) << c.text;
         EXPECT_STREQ(tokens[0].data, "kept");
-        for (std::size_t i = 0; i < c.tokens.size(); ++i) EXPECT_EQ(tokens[i + 1].data, c.tokens[i]);
+        for (std::size_t i = 0; i < c.tokens.size(); ++i)
+            EXPECT_EQ(tokens[i + 1].data, c.tokens[i]);
         EXPECT_STREQ(s.data, c.text) << "the text itself is not changed";
     }
 }

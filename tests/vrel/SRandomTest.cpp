@@ -61,10 +61,14 @@ TEST(SRandomMarsaglia, FollowsTheSubtractWithBorrowRule)
         std::uint32_t c;
         std::vector<std::uint32_t> outputs;
     } cases[] = {
-        {0, 1, {0x4f4f83b9u, 0x4423b77du, 0x4e58dfdfu, 0x4d9b9d4eu, 0x62fc91fdu, 0x580a26f9u,
-                0x6e285e38u, 0x4dd4fe97u}},
-        {0xdeadbeef, 0, {0x623fcf4cu, 0x6bea9bc8u, 0x83e4b204u, 0x62723617u, 0x70c17fd8u,
-                         0x3754ed9du, 0x6716b35cu, 0x1f5ad761u}},
+        {0,
+         1,
+         {0x4f4f83b9u, 0x4423b77du, 0x4e58dfdfu, 0x4d9b9d4eu, 0x62fc91fdu, 0x580a26f9u, 0x6e285e38u,
+          0x4dd4fe97u}},
+        {0xdeadbeef,
+         0,
+         {0x623fcf4cu, 0x6bea9bc8u, 0x83e4b204u, 0x62723617u, 0x70c17fd8u, 0x3754ed9du, 0x6716b35cu,
+          0x1f5ad761u}},
     };
     for (const Case& c : cases) {
         SRandomMarsaglia r;
@@ -86,7 +90,8 @@ TEST(SRandom, FloatIsTheSignedIntegerScaledIntoHalfRange)
     b.Seed(7);
     for (int i = 0; i < 100; ++i) {
         float f = a.Float();
-        float expected = static_cast<float>(static_cast<std::int32_t>(b.Integer())) * (1.0f / 4294967295.0f);
+        float expected = static_cast<float>(static_cast<std::int32_t>(b.Integer()))
+                         * (1.0f / 4294967295.0f);
         EXPECT_EQ(f, expected);
         EXPECT_GE(f, -0.5f);
         EXPECT_LE(f, 0.5f);

@@ -37,8 +37,8 @@ public:
     void idle() override { Note("idle"); }
     int32 onKeyDown(VstKeyCode& k) override
     {
-        Note("keyDown " + std::to_string(k.character) + " " + std::to_string(k.virt) + " " +
-             std::to_string(k.modifier));
+        Note("keyDown " + std::to_string(k.character) + " " + std::to_string(k.virt) + " "
+             + std::to_string(k.modifier));
         return 1;
     }
     int32 onKeyUp(VstKeyCode& k) override
@@ -69,7 +69,10 @@ public:
     void close() override { Note("close"); }
     void suspend() override { Note("suspend"); }
     void resume() override { Note("resume"); }
-    void setSampleRate(float rate) override { Note("setSampleRate " + std::to_string(static_cast<int>(rate))); }
+    void setSampleRate(float rate) override
+    {
+        Note("setSampleRate " + std::to_string(static_cast<int>(rate)));
+    }
     void setBlockSize(int32 size) override { Note("setBlockSize " + std::to_string(size)); }
     void setProgram(int32 p) override { Note("setProgram " + std::to_string(p)); }
     int32 getProgram() override { return 3; }
@@ -189,7 +192,8 @@ TEST_F(Dispatcher, RoutesOperationsWithTheirArguments)
     };
     for (const Case& c : cases) {
         lastCall.clear();
-        EXPECT_EQ(Call(c.opcode, c.index, c.value, c.ptr, c.opt), c.answer) << "opcode " << c.opcode;
+        EXPECT_EQ(Call(c.opcode, c.index, c.value, c.ptr, c.opt), c.answer)
+            << "opcode " << c.opcode;
         EXPECT_EQ(lastCall, c.call) << "opcode " << c.opcode;
     }
 }

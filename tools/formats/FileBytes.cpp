@@ -63,7 +63,8 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
     }
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    std::string& error)
 {
     std::string temporary = path + ".XXXXXX";
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
@@ -76,8 +77,10 @@ bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     ok = ok && fsync(file.Get()) == 0;
     ok = file.Close() && ok;

@@ -11,6 +11,7 @@ namespace pwformats {
 bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 // Writes into a temporary file beside `path` and renames it over `path` only
 // once every byte is on disk; on failure `path` is as it was.
-bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
+bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                    std::string& error);
 
 } // namespace pwformats

@@ -17,7 +17,8 @@ std::string Format(const char* pattern, auto... values)
 
 std::uint32_t Be32(const std::uint8_t* p)
 {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8)
+           | p[3];
 }
 
 std::uint16_t Be16(const std::uint8_t* p)
@@ -61,24 +62,32 @@ public:
                     return Fail("the event runs past the end of the track", error);
                 for (int i = 0; i < count; ++i) {
                     if (data[at] > 0x7F)
-                        return Fail(Format("data byte 0x%02X where a value 0..0x7F belongs", data[at]).c_str(), error);
+                        return Fail(
+                            Format("data byte 0x%02X where a value 0..0x7F belongs", data[at])
+                                .c_str(),
+                            error);
                     event.data.push_back(data[at++]);
                 }
             } else if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
                 // Sysex and meta events cancel running status.
                 running = 0;
                 if (status == 0xFF) {
-                    if (at >= size) return Fail("the meta event runs past the end of the track", error);
+                    if (at >= size)
+                        return Fail("the meta event runs past the end of the track", error);
                     event.metaType = data[at++];
                 }
                 std::uint32_t length;
                 if (!Number(length, error)) return false;
-                if (size - at < length) return Fail("the event runs past the end of the track", error);
+                if (size - at < length)
+                    return Fail("the event runs past the end of the track", error);
                 event.data.assign(data + at, data + at + length);
                 at += length;
-                if (status == 0xFF && event.metaType == kMetaTempo && !CheckTempo(event, error)) return false;
+                if (status == 0xFF && event.metaType == kMetaTempo && !CheckTempo(event, error))
+                    return false;
             } else {
-                return Fail(Format("status byte 0x%02X cannot stand in a MIDI file", status).c_str(), error);
+                return Fail(
+                    Format("status byte 0x%02X cannot stand in a MIDI file", status).c_str(),
+                    error);
             }
             const bool end = status == 0xFF && event.metaType == kMetaEndOfTrack;
             track.events.push_back(std::move(event));
@@ -105,7 +114,9 @@ private:
     bool CheckTempo(const MidiEvent& event, std::string& error)
     {
         if (event.data.size() != 3)
-            return Fail(Format("a tempo event of %zu bytes (a tempo is 3 bytes)", event.data.size()).c_str(), error);
+            return Fail(Format("a tempo event of %zu bytes (a tempo is 3 bytes)", event.data.size())
+                            .c_str(),
+                        error);
         if (TempoOf(event) == 0) return Fail("a tempo of 0 microseconds per quarter note", error);
         return true;
     }
@@ -135,7 +146,8 @@ int ChannelDataBytes(std::uint8_t status)
 std::uint32_t TempoOf(const MidiEvent& event)
 {
     if (event.data.size() != 3) return kDefaultTempo;
-    return (std::uint32_t{event.data[0]} << 16) | (std::uint32_t{event.data[1]} << 8) | event.data[2];
+    return (std::uint32_t{event.data[0]} << 16) | (std::uint32_t{event.data[1]} << 8)
+           | event.data[2];
 }
 
 bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, std::string& error)
@@ -151,7 +163,8 @@ bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, s
         return false;
     }
     if (size - 8 < headerLength) {
-        error = Format("truncated: the header chunk of %u bytes runs past the end of the file", headerLength);
+        error = Format("truncated: the header chunk of %u bytes runs past the end of the file",
+                       headerLength);
         return false;
     }
     const int format = Be16(bytes + 8);
@@ -171,9 +184,10 @@ bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, s
     }
     if (division & 0x8000) {
         const int fps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
-        error = Format("SMPTE time division (%d frames per second, %d ticks per frame) is not supported; "
-                       "only ticks per quarter note",
-                       fps, division & 0xFF);
+        error = Format(
+            "SMPTE time division (%d frames per second, %d ticks per frame) is not supported; "
+            "only ticks per quarter note",
+            fps, division & 0xFF);
         return false;
     }
     if (division == 0) {
@@ -187,7 +201,8 @@ bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, s
     while (static_cast<int>(file.tracks.size()) < announced) {
         const int number = static_cast<int>(file.tracks.size()) + 1;
         if (at >= size) {
-            error = Format("the header announces %d tracks; the file holds %d", announced, number - 1);
+            error = Format("the header announces %d tracks; the file holds %d", announced,
+                           number - 1);
             return false;
         }
         if (size - at < 8) {
@@ -197,14 +212,16 @@ bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, s
         const std::uint32_t length = Be32(bytes + at + 4);
         const bool isTrack = std::memcmp(bytes + at, "MTrk", 4) == 0;
         if (size - at - 8 < length) {
-            error = Format("%s%d: its chunk length %u runs past the end of the file (%zu bytes follow)",
-                           isTrack ? "track " : "a chunk before track ", number, length, size - at - 8);
+            error = Format(
+                "%s%d: its chunk length %u runs past the end of the file (%zu bytes follow)",
+                isTrack ? "track " : "a chunk before track ", number, length, size - at - 8);
             return false;
         }
         // Chunks of other types are skipped, as the format allows.
         if (isTrack) {
             MidiTrack track;
-            if (!TrackReader(bytes + at + 8, length, at + 8, number).Read(track, error)) return false;
+            if (!TrackReader(bytes + at + 8, length, at + 8, number).Read(track, error))
+                return false;
             file.tracks.push_back(std::move(track));
         }
         at += 8 + std::size_t{length};

@@ -12,7 +12,8 @@ constexpr std::uint64_t kMaxNumber = 0x0FFFFFFF;
 
 void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 void PutBe16(std::vector<std::uint8_t>& out, int v)
@@ -33,7 +34,8 @@ void PutNumber(std::vector<std::uint8_t>& out, std::uint32_t v)
     out.push_back(groups[0]);
 }
 
-bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& out, std::string& error)
+bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& out,
+                std::string& error)
 {
     char text[160];
     auto fail = [&](std::size_t index, const char* what) {
@@ -46,7 +48,8 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
     for (std::size_t i = 0; i < track.events.size(); ++i) {
         const MidiEvent& e = track.events[i];
         if (e.tick < tick) return fail(i, "comes before the event ahead of it");
-        if (e.tick - tick > kMaxNumber) return fail(i, "follows a gap longer than a delta time can hold");
+        if (e.tick - tick > kMaxNumber)
+            return fail(i, "follows a gap longer than a delta time can hold");
         PutNumber(body, static_cast<std::uint32_t>(e.tick - tick));
         tick = e.tick;
         if (e.status >= 0x80 && e.status < 0xF0) {
@@ -57,7 +60,8 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
             body.push_back(e.status);
             body.insert(body.end(), e.data.begin(), e.data.end());
         } else if (e.status == 0xF0 || e.status == 0xF7 || e.status == 0xFF) {
-            if (e.data.size() > kMaxNumber) return fail(i, "an event longer than a length can hold");
+            if (e.data.size() > kMaxNumber)
+                return fail(i, "an event longer than a length can hold");
             body.push_back(e.status);
             if (e.status == 0xFF) body.push_back(e.metaType);
             PutNumber(body, static_cast<std::uint32_t>(e.data.size()));
@@ -66,14 +70,15 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
             return fail(i, "a status byte that cannot stand in a MIDI file");
         }
     }
-    const bool ended = !track.events.empty() && track.events.back().status == 0xFF &&
-                       track.events.back().metaType == kMetaEndOfTrack;
+    const bool ended = !track.events.empty() && track.events.back().status == 0xFF
+                       && track.events.back().metaType == kMetaEndOfTrack;
     if (!ended) {
         for (std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) body.push_back(b);
     }
     // 64 bits on every build, so that the limit is not the size type's own.
     const std::uint64_t length = body.size();
-    if (length > 0xFFFFFFFFull) return fail(track.events.size() - 1, "the track is too long for its chunk");
+    if (length > 0xFFFFFFFFull)
+        return fail(track.events.size() - 1, "the track is too long for its chunk");
     out.insert(out.end(), {'M', 'T', 'r', 'k'});
     PutBe32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
@@ -85,8 +90,8 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
 bool WriteMidiFile(const MidiFile& file, std::vector<std::uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
-    if (file.format < 0 || file.format > 1 || (file.format == 0 && file.tracks.size() != 1) ||
-        file.tracks.empty() || file.tracks.size() > 0xFFFF) {
+    if (file.format < 0 || file.format > 1 || (file.format == 0 && file.tracks.size() != 1)
+        || file.tracks.empty() || file.tracks.size() > 0xFFFF) {
         error = "a MIDI file needs format 0 with one track or format 1 with 1 to 65535 tracks";
         return false;
     }

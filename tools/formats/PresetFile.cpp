@@ -9,21 +9,22 @@ namespace {
 
 std::int32_t Code(const char (&text)[5])
 {
-    return static_cast<std::int32_t>((std::uint32_t(std::uint8_t(text[0])) << 24) |
-                                     (std::uint32_t(std::uint8_t(text[1])) << 16) |
-                                     (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint8_t(text[3]));
+    return static_cast<std::int32_t>(
+        (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16)
+        | (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint8_t(text[3]));
 }
 
 std::int32_t Be32(const std::uint8_t* p)
 {
-    return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                     (std::uint32_t{p[2]} << 8) | p[3]);
+    return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16)
+                                     | (std::uint32_t{p[2]} << 8) | p[3]);
 }
 
 void PutBe32(std::vector<std::uint8_t>& out, std::int32_t value)
 {
     const auto v = static_cast<std::uint32_t>(value);
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
 } // namespace
@@ -64,7 +65,8 @@ std::vector<std::uint8_t> WritePresetFile(const PresetFile& preset)
     return out;
 }
 
-bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& preset, std::string& error)
+bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& preset,
+                    std::string& error)
 {
     char text[200];
     preset = PresetFile{};
@@ -74,14 +76,16 @@ bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& pre
     }
     const std::int32_t kind = Be32(bytes + 8);
     if (kind == Code("FxCk") || kind == Code("FxBk")) {
-        std::snprintf(text, sizeof text,
-                      "a %s of parameter values (\"%s\"); only presets holding a chunk can be loaded",
-                      kind == Code("FxCk") ? "program" : "bank", FourCharText(kind).c_str());
+        std::snprintf(
+            text, sizeof text,
+            "a %s of parameter values (\"%s\"); only presets holding a chunk can be loaded",
+            kind == Code("FxCk") ? "program" : "bank", FourCharText(kind).c_str());
         error = text;
         return false;
     }
     if (kind != Code("FPCh") && kind != Code("FBCh")) {
-        std::snprintf(text, sizeof text, "an unknown kind of preset \"%s\" (a program is \"FPCh\", a bank \"FBCh\")",
+        std::snprintf(text, sizeof text,
+                      "an unknown kind of preset \"%s\" (a program is \"FPCh\", a bank \"FBCh\")",
                       FourCharText(kind).c_str());
         error = text;
         return false;
@@ -89,28 +93,31 @@ bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& pre
     const bool bank = kind == Code("FBCh");
     const std::size_t header = bank ? PresetFile::BankHeaderSize : PresetFile::ProgramHeaderSize;
     if (size < header) {
-        std::snprintf(text, sizeof text, "truncated: a %s file has a header of %zu bytes, this file holds %zu",
+        std::snprintf(text, sizeof text,
+                      "truncated: a %s file has a header of %zu bytes, this file holds %zu",
                       bank ? "bank" : "program", header, size);
         error = text;
         return false;
     }
     const std::int32_t rest = Be32(bytes + 4);
     if (rest < 0 || static_cast<std::uint64_t>(rest) + 8 != size) {
-        std::snprintf(text, sizeof text, "its size field says %ld bytes follow it, the file holds %zu",
+        std::snprintf(text, sizeof text,
+                      "its size field says %ld bytes follow it, the file holds %zu",
                       static_cast<long>(rest), size - 8);
         error = text;
         return false;
     }
     const std::int32_t version = Be32(bytes + 12);
     if (version != 1 && !(bank && version == 2)) {
-        std::snprintf(text, sizeof text, "format version %ld of a %s file is not supported", static_cast<long>(version),
-                      bank ? "bank" : "program");
+        std::snprintf(text, sizeof text, "format version %ld of a %s file is not supported",
+                      static_cast<long>(version), bank ? "bank" : "program");
         error = text;
         return false;
     }
     const std::int32_t chunkSize = Be32(bytes + header - 4);
     if (chunkSize < 0 || static_cast<std::uint64_t>(chunkSize) != size - header) {
-        std::snprintf(text, sizeof text, "its chunk size field says %ld bytes, the file holds %zu after the header",
+        std::snprintf(text, sizeof text,
+                      "its chunk size field says %ld bytes, the file holds %zu after the header",
                       static_cast<long>(chunkSize), size - header);
         error = text;
         return false;

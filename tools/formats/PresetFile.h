@@ -36,7 +36,8 @@ struct PresetFile {
 std::vector<std::uint8_t> WritePresetFile(const PresetFile& preset);
 // Refuses, with a message, anything that is not a chunk preset file whose
 // size fields agree with its length; `preset` is then unspecified.
-bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& preset, std::string& error);
+bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& preset,
+                    std::string& error);
 // A plug-in ID as its four characters, '?' for those that do not print.
 std::string FourCharText(std::int32_t id);
 

@@ -56,7 +56,8 @@ TempoMap::TempoMap(int division, std::uint32_t sampleRate, const std::vector<Cha
     : unit(static_cast<std::uint64_t>(division) * 1000000u)
 {
     std::vector<Change> changes = given;
-    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.tick < b.tick; });
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Change& a, const Change& b) { return a.tick < b.tick; });
     segments.push_back({0, std::uint64_t{kDefaultTempo} * sampleRate, 0, 0, false});
     for (const Change& c : changes) {
         Segment& last = segments.back();
@@ -84,8 +85,10 @@ std::vector<TempoMap::Change> TempoMap::ChangesOf(const MidiFile& file)
     std::vector<Change> changes;
     for (const MidiTrack& track : file.tracks)
         for (const MidiEvent& e : track.events)
-            if (e.status == 0xFF && e.metaType == kMetaTempo) changes.push_back({e.tick, TempoOf(e)});
-    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.tick < b.tick; });
+            if (e.status == 0xFF && e.metaType == kMetaTempo)
+                changes.push_back({e.tick, TempoOf(e)});
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Change& a, const Change& b) { return a.tick < b.tick; });
     return changes;
 }
 

@@ -33,14 +33,16 @@ constexpr int Height = 346;
 constexpr int CellWidth = 96;
 constexpr int CaptionHeight = 14;
 
-int C(int k) { return statdata.Colour(k); }
+int C(int k)
+{
+    return statdata.Colour(k);
+}
 
 void Pump(Display* d)
 {
     for (;;) {
         XSync(d, False);
-        if (!XPending(d))
-            return;
+        if (!XPending(d)) return;
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
@@ -89,8 +91,7 @@ private:
                             false);
         l->SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText), C(colourText),
                       C(colourText), C(colourText));
-        l->SetLabel(text, statdata.FindFont(heading ? 8 : 7, heading, false),
-                    context::alignLeft);
+        l->SetLabel(text, statdata.FindFont(heading ? 8 : 7, heading, false), context::alignLeft);
         l->SetLabelColours(heading ? C(colourStepFrame) : C(colourMuted), C(colourMuted));
         l->Show();
         panel->Add(l);
@@ -172,8 +173,9 @@ int main(int argc, char** argv)
         return [=, &globals, &g](int x, int y, int w, int h) {
             auto* b = new Button(&globals, panel, g.NextId(), "button", style, x, y, w, h, 0,
                                  false);
-            b->SetColours(C(colourControlBackground), C(colourStepLit), C(colourPanel), C(colourText),
-                          C(colourControlBackground), C(colourText), C(colourControlBackground));
+            b->SetColours(C(colourControlBackground), C(colourStepLit), C(colourPanel),
+                          C(colourText), C(colourControlBackground), C(colourText),
+                          C(colourControlBackground));
             b->SetFrameColour(C(colourMuted), C(colourStepFrame), C(colourLabelDimmed));
             b->SetLabel("Thru", font, 0);
             b->SetLabelColours(C(colourText), C(colourLabelDimmed));
@@ -218,8 +220,7 @@ int main(int argc, char** argv)
 
     // Dials as the panel's step values: dark box, white number.
     const char* modes[] = {"Fwd", "Bwd", "F/B", "B/F", "Rnd"};
-    auto dial = [&](int style, bool labelBackground, int value,
-                    std::function<void(Dial*)> set) {
+    auto dial = [&](int style, bool labelBackground, int value, std::function<void(Dial*)> set) {
         return [=, &globals, &g](int x, int y, int w, int h) {
             auto* dl = new Dial(&globals, panel, static_cast<int>(g.NextId()), "dial", style, x, y,
                                 w, h, labelBackground, true, 0, value, 0, 127, 0);
@@ -238,8 +239,7 @@ int main(int argc, char** argv)
         d->SetValueRange(0, 4, 0);
         d->valueCount = 5;
         d->valueTexts = new Dial::ValueText[5];
-        for (int i = 0; i < 5; ++i)
-            d->valueTexts[i].Set(modes[i]);
+        for (int i = 0; i < 5; ++i) d->valueTexts[i].Set(modes[i]);
         d->ownsTexts = true;
         d->useTextTable = true;
     };

@@ -27,14 +27,34 @@ std::string Describe(const VstMidiEvent& e)
     char text[96];
     const int channel = (status & 0x0F) + 1;
     switch (status & 0xF0) {
-    case 0x80: std::snprintf(text, sizeof text, "ch %2d  note off        note %3d", channel, d1); break;
-    case 0x90: std::snprintf(text, sizeof text, "ch %2d  note on         note %3d  velocity %3d", channel, d1, d2); break;
-    case 0xA0: std::snprintf(text, sizeof text, "ch %2d  poly pressure   note %3d  value %3d", channel, d1, d2); break;
-    case 0xB0: std::snprintf(text, sizeof text, "ch %2d  control change  number %3d  value %3d", channel, d1, d2); break;
-    case 0xC0: std::snprintf(text, sizeof text, "ch %2d  program change  program %3d", channel, d1); break;
-    case 0xD0: std::snprintf(text, sizeof text, "ch %2d  pressure        value %3d", channel, d1); break;
-    case 0xE0: std::snprintf(text, sizeof text, "ch %2d  pitch bend      value %5d", channel, d1 | (d2 << 7)); break;
-    default: std::snprintf(text, sizeof text, "system          %02X %02X %02X", status, d1, d2); break;
+    case 0x80:
+        std::snprintf(text, sizeof text, "ch %2d  note off        note %3d", channel, d1);
+        break;
+    case 0x90:
+        std::snprintf(text, sizeof text, "ch %2d  note on         note %3d  velocity %3d", channel,
+                      d1, d2);
+        break;
+    case 0xA0:
+        std::snprintf(text, sizeof text, "ch %2d  poly pressure   note %3d  value %3d", channel, d1,
+                      d2);
+        break;
+    case 0xB0:
+        std::snprintf(text, sizeof text, "ch %2d  control change  number %3d  value %3d", channel,
+                      d1, d2);
+        break;
+    case 0xC0:
+        std::snprintf(text, sizeof text, "ch %2d  program change  program %3d", channel, d1);
+        break;
+    case 0xD0:
+        std::snprintf(text, sizeof text, "ch %2d  pressure        value %3d", channel, d1);
+        break;
+    case 0xE0:
+        std::snprintf(text, sizeof text, "ch %2d  pitch bend      value %5d", channel,
+                      d1 | (d2 << 7));
+        break;
+    default:
+        std::snprintf(text, sizeof text, "system          %02X %02X %02X", status, d1, d2);
+        break;
     }
     return text;
 }
@@ -62,12 +82,15 @@ void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
         host.SetParameter(effect, Param::StepIndex(k), static_cast<float>(v) / Param::StepScale);
     }
     host.SetParameter(effect, Param::PlayMode, kPlayMode);
-    host.SetParameter(effect, Param::TriggerFormat, 0.0f);             // Note-On triggers
-    host.SetParameter(effect, Param::TriggerNumber, static_cast<float>(kDemoTriggerNote) / Param::NumberScale);
-    host.SetParameter(effect, Param::OutputFormat, 0.0f);              // Control Change output
-    host.SetParameter(effect, Param::OutputNumber, static_cast<float>(kOutputNumber) / Param::NumberScale);
-    host.SetParameter(effect, Param::ChannelIndex(0), 1.0f);           // on channel 1
-    for (float v : {0.0f, 1.0f, 0.0f}) host.SetParameter(effect, Param::Reset, v); // reset to the first step
+    host.SetParameter(effect, Param::TriggerFormat, 0.0f); // Note-On triggers
+    host.SetParameter(effect, Param::TriggerNumber,
+                      static_cast<float>(kDemoTriggerNote) / Param::NumberScale);
+    host.SetParameter(effect, Param::OutputFormat, 0.0f); // Control Change output
+    host.SetParameter(effect, Param::OutputNumber,
+                      static_cast<float>(kOutputNumber) / Param::NumberScale);
+    host.SetParameter(effect, Param::ChannelIndex(0), 1.0f); // on channel 1
+    for (float v : {0.0f, 1.0f, 0.0f})
+        host.SetParameter(effect, Param::Reset, v); // reset to the first step
 }
 
 int RunDemo(pwtest::TestHost& host, AEffect* effect)
@@ -75,8 +98,9 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
     host.Resume(effect);
     SetUpDemoProgram(host, effect);
 
-    std::printf("Pulsewalk demo: %d trigger notes %d on channel %d at %.0f BPM, blocks of %d frames at %.0f Hz\n",
-                kTriggers, kDemoTriggerNote, kDemoTriggerChannel, kDemoBpm, kDemoFrames, kDemoRate);
+    std::printf(
+        "Pulsewalk demo: %d trigger notes %d on channel %d at %.0f BPM, blocks of %d frames at %.0f Hz\n",
+        kTriggers, kDemoTriggerNote, kDemoTriggerChannel, kDemoBpm, kDemoFrames, kDemoRate);
     std::printf("program: steps");
     for (std::size_t k = 0; k < std::size(kSteps); ++k) {
         if (kSteps[k])
@@ -103,16 +127,19 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
         for (int t = 0; t < kTriggers; ++t) {
             long on = static_cast<long>(t) * beat;
             if (on >= start && on < start + kDemoFrames)
-                events.push_back(Note(0x90 | status, kDemoTriggerNote, 100, static_cast<int>(on - start)));
+                events.push_back(
+                    Note(0x90 | status, kDemoTriggerNote, 100, static_cast<int>(on - start)));
             if (on + gate >= start && on + gate < start + kDemoFrames)
-                events.push_back(Note(0x80 | status, kDemoTriggerNote, 0, static_cast<int>(on + gate - start)));
+                events.push_back(
+                    Note(0x80 | status, kDemoTriggerNote, 0, static_cast<int>(on + gate - start)));
         }
         std::vector<char> list(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
         auto* header = reinterpret_cast<VstEvents*>(list.data());
         header->numEvents = static_cast<int32>(events.size());
         header->reserved = 0;
         VstEvent** slots = header->events;
-        for (std::size_t i = 0; i < events.size(); ++i) slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        for (std::size_t i = 0; i < events.size(); ++i)
+            slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
 
         host.ClearRecords();
         if (!events.empty()) host.Dispatch(effect, effProcessEvents, 0, 0, header);
@@ -120,7 +147,8 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
         for (const auto& block : host.MidiBlocks()) {
             for (const auto& e : block) {
                 long frame = start + e.deltaFrames;
-                std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kDemoRate, frame, Describe(e).c_str());
+                std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kDemoRate, frame,
+                            Describe(e).c_str());
                 ++printed;
             }
         }

@@ -45,24 +45,21 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
     std::vector<float> buffer(4 * kDemoFrames, 0.0f);
     float* ins[2] = {&buffer[0], &buffer[kDemoFrames]};
     float* outs[2] = {&buffer[2 * kDemoFrames], &buffer[3 * kDemoFrames]};
-    const auto blockTime =
-        std::chrono::microseconds(static_cast<long>(kDemoFrames * 1e6 / kDemoRate));
+    const auto blockTime = std::chrono::microseconds(
+        static_cast<long>(kDemoFrames * 1e6 / kDemoRate));
     auto next = std::chrono::steady_clock::now();
     for (long start = 0; running.load(); start += kDemoFrames) {
         std::vector<VstMidiEvent> events;
         for (long at = start; at < start + kDemoFrames; ++at) {
-            if (at % beat == 0)
-                events.push_back(Note(true, static_cast<int>(at - start)));
-            if (at % beat == beat / 2)
-                events.push_back(Note(false, static_cast<int>(at - start)));
+            if (at % beat == 0) events.push_back(Note(true, static_cast<int>(at - start)));
+            if (at % beat == beat / 2) events.push_back(Note(false, static_cast<int>(at - start)));
         }
         std::vector<char> list(sizeof(VstEvents) + events.size() * sizeof(VstEvent*));
         auto* header = reinterpret_cast<VstEvents*>(list.data());
         header->numEvents = static_cast<int32>(events.size());
         for (std::size_t i = 0; i < events.size(); ++i)
             header->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
-        if (!events.empty())
-            effect->dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
+        if (!events.empty()) effect->dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
         effect->processReplacing(effect, ins, outs, kDemoFrames);
         host.ClearRecords();
         next += blockTime;
@@ -77,7 +74,8 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
     XInitThreads();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
-        std::printf("pwhost: no X display (is DISPLAY set?); playing the headless demo instead\n\n");
+        std::printf(
+            "pwhost: no X display (is DISPLAY set?); playing the headless demo instead\n\n");
         return RunDemo(host, effect);
     }
     const int screen = DefaultScreen(d);
@@ -103,8 +101,9 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
     SetUpDemoProgram(host, effect);
     effect->dispatcher(effect, effEditOpen, 0, reinterpret_cast<intptr>(d),
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(top)), 0.0f);
-    std::printf("Pulsewalk editor: trigger note %d on channel 10 at %.0f BPM; close the window to end\n",
-                kDemoTriggerNote, kDemoBpm);
+    std::printf(
+        "Pulsewalk editor: trigger note %d on channel 10 at %.0f BPM; close the window to end\n",
+        kDemoTriggerNote, kDemoBpm);
     std::fflush(stdout);
 
     std::atomic<bool> running{true};
@@ -117,21 +116,17 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
     auto lastIdle = std::chrono::steady_clock::now();
     while (open) {
         pollfd fd{ConnectionNumber(d), POLLIN, 0};
-        if (!XPending(d))
-            poll(&fd, 1, kIdleMs);
+        if (!XPending(d)) poll(&fd, 1, kIdleMs);
         while (open && XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
             if (e.type == ReparentNotify && e.xreparent.parent == top)
-                if (EventProc p = ReadEventProc(d, e.xreparent.window))
-                    proc = p;
-            if (e.type == ClientMessage && e.xclient.window == top &&
-                static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow)
+                if (EventProc p = ReadEventProc(d, e.xreparent.window)) proc = p;
+            if (e.type == ClientMessage && e.xclient.window == top
+                && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow)
                 open = false;
-            if (e.type == DestroyNotify && e.xdestroywindow.window == top)
-                open = false;
-            if (proc && open)
-                proc(&e);
+            if (e.type == DestroyNotify && e.xdestroywindow.window == top) open = false;
+            if (proc && open) proc(&e);
         }
         const auto now = std::chrono::steady_clock::now();
         if (now - lastIdle >= std::chrono::milliseconds(kIdleMs)) {

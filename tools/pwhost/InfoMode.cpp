@@ -24,10 +24,14 @@ std::string FlagNames(int32 flags)
         int32 flag;
         const char* name;
     } names[] = {
-        {effFlagsHasEditor, "editor"},        {effFlagsHasClip, "clip"},
-        {effFlagsHasVu, "vu"},                {effFlagsCanMono, "mono"},
-        {effFlagsCanReplacing, "replacing"},  {effFlagsProgramChunks, "chunks"},
-        {effFlagsIsSynth, "synth"},           {effFlagsNoSoundInStop, "no-sound-in-stop"},
+        {effFlagsHasEditor, "editor"},
+        {effFlagsHasClip, "clip"},
+        {effFlagsHasVu, "vu"},
+        {effFlagsCanMono, "mono"},
+        {effFlagsCanReplacing, "replacing"},
+        {effFlagsProgramChunks, "chunks"},
+        {effFlagsIsSynth, "synth"},
+        {effFlagsNoSoundInStop, "no-sound-in-stop"},
         {effFlagsCanDoubleReplacing, "double-replacing"},
     };
     std::string s;
@@ -49,16 +53,17 @@ int RunInfo(pwtest::TestHost& host, AEffect* e)
                 static_cast<long>(host.Dispatch(e, effGetVendorVersion)),
                 static_cast<long>(host.Dispatch(e, effGetVstVersion)));
     std::printf("Category:    %ld\n", static_cast<long>(host.Dispatch(e, effGetPlugCategory)));
-    std::printf("Flags:       0x%x (%s)\n", static_cast<unsigned>(e->flags), FlagNames(e->flags).c_str());
+    std::printf("Flags:       0x%x (%s)\n", static_cast<unsigned>(e->flags),
+                FlagNames(e->flags).c_str());
     std::printf("Audio:       %d in / %d out\n", e->numInputs, e->numOutputs);
     ERect* rect = nullptr;
     if (host.Dispatch(e, effEditGetRect, 0, 0, &rect) && rect)
         std::printf("Editor:      %d x %d\n", rect->right - rect->left, rect->bottom - rect->top);
 
     std::printf("Can do:\n");
-    for (const char* what : {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents",
-                             "receiveVstMidiEvent", "receiveVstTimeInfo", "sendVstTimeInfo",
-                             "offline", "bypass", "midiProgramNames"}) {
+    for (const char* what :
+         {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+          "receiveVstTimeInfo", "sendVstTimeInfo", "offline", "bypass", "midiProgramNames"}) {
         std::string text = what;
         intptr answer = host.Dispatch(e, effCanDo, 0, 0, text.data());
         std::printf("  %-20s %s\n", what, answer > 0 ? "yes" : answer < 0 ? "no" : "don't know");

@@ -34,7 +34,8 @@ int Save(Session& s, const std::string& path, PresetFile::Kind kind)
     preset.chunk.assign(bytes, bytes + size);
     const auto current = static_cast<std::int32_t>(s.host.Dispatch(s.effect, effGetProgram));
     if (program)
-        preset.programName = s.host.Text(s.effect, effGetProgramName).substr(0, PresetFile::NameSize - 1);
+        preset.programName = s.host.Text(s.effect, effGetProgramName)
+                                 .substr(0, PresetFile::NameSize - 1);
     else
         preset.currentProgram = current;
 
@@ -44,8 +45,8 @@ int Save(Session& s, const std::string& path, PresetFile::Kind kind)
         return 1;
     }
     if (program)
-        std::printf("saved program %d \"%s\" (a chunk of %ld bytes) to %s\n", current, preset.programName.c_str(),
-                    static_cast<long>(size), path.c_str());
+        std::printf("saved program %d \"%s\" (a chunk of %ld bytes) to %s\n", current,
+                    preset.programName.c_str(), static_cast<long>(size), path.c_str());
     else
         std::printf("saved the bank of %d programs (a chunk of %ld bytes) to %s\n", preset.count,
                     static_cast<long>(size), path.c_str());
@@ -60,16 +61,19 @@ int RunLoad(Session& s, const Arguments& arguments)
     std::vector<std::uint8_t> bytes;
     PresetFile preset;
     std::string error;
-    if (!pwformats::ReadFileBytes(path, bytes, error) ||
-        !pwformats::ReadPresetFile(bytes.data(), bytes.size(), preset, error)) {
+    if (!pwformats::ReadFileBytes(path, bytes, error)
+        || !pwformats::ReadPresetFile(bytes.data(), bytes.size(), preset, error)) {
         std::fprintf(stderr, "pwhost: %s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
     if (preset.pluginId != s.effect->uniqueID) {
-        std::fprintf(stderr, "pwhost: %s: a preset for the plug-in '%s' (0x%08x), not for this one, '%s' (0x%08x)\n",
-                     path.c_str(), pwformats::FourCharText(preset.pluginId).c_str(),
-                     static_cast<unsigned>(preset.pluginId), pwformats::FourCharText(s.effect->uniqueID).c_str(),
-                     static_cast<unsigned>(s.effect->uniqueID));
+        std::fprintf(
+            stderr,
+            "pwhost: %s: a preset for the plug-in '%s' (0x%08x), not for this one, '%s' (0x%08x)\n",
+            path.c_str(), pwformats::FourCharText(preset.pluginId).c_str(),
+            static_cast<unsigned>(preset.pluginId),
+            pwformats::FourCharText(s.effect->uniqueID).c_str(),
+            static_cast<unsigned>(s.effect->uniqueID));
         return 1;
     }
     if (!(s.effect->flags & effFlagsProgramChunks)) {
@@ -79,21 +83,21 @@ int RunLoad(Session& s, const Arguments& arguments)
     const bool program = preset.kind == PresetFile::Kind::Program;
     const auto size = static_cast<intptr>(preset.chunk.size());
     if (!s.host.Dispatch(s.effect, effSetChunk, program ? 1 : 0, size, preset.chunk.data())) {
-        std::fprintf(stderr, "pwhost: %s: the plug-in refused its chunk of %ld bytes\n", path.c_str(),
-                     static_cast<long>(size));
+        std::fprintf(stderr, "pwhost: %s: the plug-in refused its chunk of %ld bytes\n",
+                     path.c_str(), static_cast<long>(size));
         return 1;
     }
     if (program) {
-        std::printf("loaded \"%s\" from %s into program %ld\n", preset.programName.c_str(), path.c_str(),
-                    static_cast<long>(s.host.Dispatch(s.effect, effGetProgram)));
+        std::printf("loaded \"%s\" from %s into program %ld\n", preset.programName.c_str(),
+                    path.c_str(), static_cast<long>(s.host.Dispatch(s.effect, effGetProgram)));
         return 0;
     }
     // Loading the bank has selected the current program again already.
-    if (preset.currentProgram >= 0 && preset.currentProgram < s.effect->numPrograms &&
-        preset.currentProgram != s.host.Dispatch(s.effect, effGetProgram))
+    if (preset.currentProgram >= 0 && preset.currentProgram < s.effect->numPrograms
+        && preset.currentProgram != s.host.Dispatch(s.effect, effGetProgram))
         s.host.Dispatch(s.effect, effSetProgram, 0, preset.currentProgram);
-    std::printf("loaded the bank of %d programs from %s; program %ld is current\n", preset.count, path.c_str(),
-                static_cast<long>(s.host.Dispatch(s.effect, effGetProgram)));
+    std::printf("loaded the bank of %d programs from %s; program %ld is current\n", preset.count,
+                path.c_str(), static_cast<long>(s.host.Dispatch(s.effect, effGetProgram)));
     return 0;
 }
 

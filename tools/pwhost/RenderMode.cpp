@@ -36,14 +36,16 @@ VstMidiEvent ToVst(const MidiEvent& e)
     v.type = kVstMidiType;
     v.byteSize = 24;
     v.midiData[0] = static_cast<char>(e.status);
-    for (std::size_t i = 0; i < e.data.size() && i < 2; ++i) v.midiData[1 + i] = static_cast<char>(e.data[i]);
+    for (std::size_t i = 0; i < e.data.size() && i < 2; ++i)
+        v.midiData[1 + i] = static_cast<char>(e.data[i]);
     return v;
 }
 
 bool IsConductorMeta(const MidiEvent& e)
 {
-    return e.status == 0xFF && (e.metaType == pwformats::kMetaTempo || e.metaType == pwformats::kMetaTimeSignature ||
-                                e.metaType == pwformats::kMetaKeySignature);
+    return e.status == 0xFF
+           && (e.metaType == pwformats::kMetaTempo || e.metaType == pwformats::kMetaTimeSignature
+               || e.metaType == pwformats::kMetaKeySignature);
 }
 
 int Fail(const std::string& path, const std::string& what)
@@ -61,7 +63,8 @@ int RunRender(Session& s, const Arguments& arguments)
     std::vector<std::uint8_t> bytes;
     MidiFile in;
     std::string error;
-    if (!pwformats::ReadFileBytes(inPath, bytes, error) || !pwformats::ReadMidiFile(bytes.data(), bytes.size(), in, error))
+    if (!pwformats::ReadFileBytes(inPath, bytes, error)
+        || !pwformats::ReadMidiFile(bytes.data(), bytes.size(), in, error))
         return Fail(inPath, error);
 
     const TempoMap tempo(in.division, s.sampleRate, TempoMap::ChangesOf(in));
@@ -77,7 +80,8 @@ int RunRender(Session& s, const Arguments& arguments)
             if (IsConductorMeta(e)) conductor.push_back(e);
             if (e.status >= 0xF0) continue;
             Timed t{0, ToVst(e)};
-            if (!tempo.SampleAt(e.tick, t.sample) || t.sample > maxSamples) return Fail(inPath, tooLong);
+            if (!tempo.SampleAt(e.tick, t.sample) || t.sample > maxSamples)
+                return Fail(inPath, tooLong);
             input.push_back(t);
         }
     }
@@ -113,13 +117,15 @@ int RunRender(Session& s, const Arguments& arguments)
             auto* events = reinterpret_cast<VstEvents*>(list.data());
             events->numEvents = static_cast<int32>(block.size());
             VstEvent** slots = events->events;
-            for (std::size_t i = 0; i < block.size(); ++i) slots[i] = reinterpret_cast<VstEvent*>(&block[i]);
+            for (std::size_t i = 0; i < block.size(); ++i)
+                slots[i] = reinterpret_cast<VstEvent*>(&block[i]);
             s.host.Dispatch(s.effect, effProcessEvents, 0, 0, events);
         }
         s.host.ProcessReplacing(s.effect, ins, outs, s.blockSize);
         for (const auto& sent : s.host.MidiBlocks())
             for (const VstMidiEvent& e : sent)
-                output.push_back({start + static_cast<std::uint64_t>(std::max<int32>(e.deltaFrames, 0)), e});
+                output.push_back(
+                    {start + static_cast<std::uint64_t>(std::max<int32>(e.deltaFrames, 0)), e});
     }
     s.host.Suspend(s.effect);
     std::stable_sort(output.begin(), output.end(), bySample);
@@ -147,17 +153,23 @@ int RunRender(Session& s, const Arguments& arguments)
         }
         sent.push_back(std::move(e));
     }
-    sent.push_back({std::max(endTick, sent.empty() ? 0 : sent.back().tick), 0xFF, pwformats::kMetaEndOfTrack, {}});
+    sent.push_back({std::max(endTick, sent.empty() ? 0 : sent.back().tick),
+                    0xFF,
+                    pwformats::kMetaEndOfTrack,
+                    {}});
     if (skipped)
-        std::fprintf(stderr, "pwhost: warning: %d events the plug-in sent are no channel messages; they are left out\n",
-                     skipped);
+        std::fprintf(
+            stderr,
+            "pwhost: warning: %d events the plug-in sent are no channel messages; they are left out\n",
+            skipped);
 
     std::vector<std::uint8_t> file;
-    if (!pwformats::WriteMidiFile(out, file, error) || !pwformats::WriteFileBytes(outPath, file, error))
+    if (!pwformats::WriteMidiFile(out, file, error)
+        || !pwformats::WriteFileBytes(outPath, file, error))
         return Fail(outPath, error);
-    std::printf("rendered %s (%zu events, %.3f s at %u Hz in blocks of %d): %zu events to %s\n", inPath.c_str(),
-                input.size(), static_cast<double>(endSample) / s.sampleRate, s.sampleRate, s.blockSize,
-                sent.size() - 1, outPath.c_str());
+    std::printf("rendered %s (%zu events, %.3f s at %u Hz in blocks of %d): %zu events to %s\n",
+                inPath.c_str(), input.size(), static_cast<double>(endSample) / s.sampleRate,
+                s.sampleRate, s.blockSize, sent.size() - 1, outPath.c_str());
     return 0;
 }
 

@@ -46,7 +46,8 @@ int RunSet(Session& s, const Arguments& arguments)
     const std::string name = text.substr(0, equals);
     double value;
     if (!Number(text.substr(equals + 1), value) || value < 0.0 || value > 1.0) {
-        std::fprintf(stderr, "pwhost: --set %s: the value must be a number from 0 to 1\n", text.c_str());
+        std::fprintf(stderr, "pwhost: --set %s: the value must be a number from 0 to 1\n",
+                     text.c_str());
         return 2;
     }
     long index = -1;
@@ -54,11 +55,12 @@ int RunSet(Session& s, const Arguments& arguments)
         if (!WholeNumber(name, 0, kMaxIndex, index)) index = -1;
     } else {
         for (int32 i = 0; i < s.effect->numParams && index < 0; ++i)
-            if (strcasecmp(s.host.Text(s.effect, effGetParamName, i).c_str(), name.c_str()) == 0) index = i;
+            if (strcasecmp(s.host.Text(s.effect, effGetParamName, i).c_str(), name.c_str()) == 0)
+                index = i;
     }
     if (index < 0) {
-        std::fprintf(stderr, "pwhost: --set %s: no parameter \"%s\" (--info lists the names)\n", text.c_str(),
-                     name.c_str());
+        std::fprintf(stderr, "pwhost: --set %s: no parameter \"%s\" (--info lists the names)\n",
+                     text.c_str(), name.c_str());
         return 2;
     }
     s.host.SetParameter(s.effect, static_cast<int32>(index), static_cast<float>(value));
@@ -81,8 +83,10 @@ int RunRate(Session& s, const Arguments& arguments)
 {
     long rate;
     if (!WholeNumber(arguments[0], 8000, 384000, rate)) {
-        std::fprintf(stderr, "pwhost: --rate %s: a sample rate is a whole number of Hz from 8000 to 384000\n",
-                     arguments[0].c_str());
+        std::fprintf(
+            stderr,
+            "pwhost: --rate %s: a sample rate is a whole number of Hz from 8000 to 384000\n",
+            arguments[0].c_str());
         return 2;
     }
     s.sampleRate = static_cast<std::uint32_t>(rate);
@@ -93,7 +97,8 @@ int RunBlock(Session& s, const Arguments& arguments)
 {
     long frames;
     if (!WholeNumber(arguments[0], 1, 8192, frames)) {
-        std::fprintf(stderr, "pwhost: --block %s: a block is 1 to 8192 frames\n", arguments[0].c_str());
+        std::fprintf(stderr, "pwhost: --block %s: a block is 1 to 8192 frames\n",
+                     arguments[0].c_str());
         return 2;
     }
     s.blockSize = static_cast<int>(frames);

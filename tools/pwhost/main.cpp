@@ -29,14 +29,16 @@ constexpr Mode kModes[] = {
     {"--set", "sets a parameter, by name or index, to a value from 0 to 1", nullptr, pwhost::RunSet,
      "PARAMETER=VALUE"},
     {"--program", "selects program N (0 is the first)", nullptr, pwhost::RunProgram, "N"},
-    {"--load", "loads a program file (.fxp) into the current program, or a bank file (.fxb)", nullptr,
-     pwhost::RunLoad, "FILE"},
-    {"--save-preset", "writes the current program as a program file", nullptr, pwhost::RunSavePreset, "FILE.fxp"},
-    {"--save-bank", "writes every program as a bank file", nullptr, pwhost::RunSaveBank, "FILE.fxb"},
+    {"--load", "loads a program file (.fxp) into the current program, or a bank file (.fxb)",
+     nullptr, pwhost::RunLoad, "FILE"},
+    {"--save-preset", "writes the current program as a program file", nullptr,
+     pwhost::RunSavePreset, "FILE.fxp"},
+    {"--save-bank", "writes every program as a bank file", nullptr, pwhost::RunSaveBank,
+     "FILE.fxb"},
     {"--rate", "the sample rate of --render (default 44100)", nullptr, pwhost::RunRate, "HZ"},
     {"--block", "the block size of --render (default 512)", nullptr, pwhost::RunBlock, "FRAMES"},
-    {"--render", "plays a MIDI file through the plug-in and writes the MIDI it sends", nullptr, pwhost::RunRender,
-     "IN.mid OUT.mid"},
+    {"--render", "plays a MIDI file through the plug-in and writes the MIDI it sends", nullptr,
+     pwhost::RunRender, "IN.mid OUT.mid"},
 };
 
 int ArgumentCount(const Mode& m)
@@ -49,7 +51,8 @@ int ArgumentCount(const Mode& m)
 
 int Usage(const char* self)
 {
-    std::fprintf(stderr, "usage: %s PLUGIN.so MODE [MODE...]\nmodes, run in order on one instance:\n", self);
+    std::fprintf(
+        stderr, "usage: %s PLUGIN.so MODE [MODE...]\nmodes, run in order on one instance:\n", self);
     for (const Mode& m : kModes) {
         std::string synopsis = std::string(m.flag) + (*m.arguments ? " " : "") + m.arguments;
         std::fprintf(stderr, "  %-30s %s\n", synopsis.c_str(), m.help);
@@ -93,8 +96,11 @@ int main(int argc, char** argv)
     config.vendor = std::string(Identity::ProductName) + " developers";
     config.product = "pwhost";
     config.vendorVersion = 1;
-    config.canDo = {{"sendVstEvents", 1}, {"sendVstMidiEvent", 1}, {"receiveVstEvents", 1},
-                    {"receiveVstMidiEvent", 1}, {"sizeWindow", 1}};
+    config.canDo = {{"sendVstEvents", 1},
+                    {"sendVstMidiEvent", 1},
+                    {"receiveVstEvents", 1},
+                    {"receiveVstMidiEvent", 1},
+                    {"sizeWindow", 1}};
     pwtest::TestHost host(config);
     // dlopen takes a bare name as a library to search for; keep it a path.
     std::string file = std::strchr(path, '/') ? path : std::string("./") + path;
@@ -118,7 +124,8 @@ int main(int argc, char** argv)
     pwhost::Session session{host, effect};
     int code = 0;
     for (const Step& step : steps) {
-        code = step.mode->run ? step.mode->run(host, effect) : step.mode->runWith(session, step.arguments);
+        code = step.mode->run ? step.mode->run(host, effect)
+                              : step.mode->runWith(session, step.arguments);
         if (code != 0) break;
     }
     host.Close(effect);

@@ -17,8 +17,7 @@ namespace {
 void Pause(pwtest::XEditorHost* host, int rounds)
 {
     for (int i = 0; i < rounds; ++i) {
-        if (host)
-            host->Pump();
+        if (host) host->Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -28,8 +27,7 @@ bool SaveScreen(Display* d, int x, int y, int w, int h, const char* path)
 {
     XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w),
                               static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    if (!image)
-        return false;
+    if (!image) return false;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         XDestroyImage(image);
@@ -59,11 +57,9 @@ void Move(Display* d, int x, int y)
 bool ToolTipOverPanel(const char* path)
 {
     pwtest::TestHost plugin;
-    if (!plugin.Load(PW_PLUGIN_PATH))
-        return false;
+    if (!plugin.Load(PW_PLUGIN_PATH)) return false;
     AEffect* effect = plugin.Instantiate();
-    if (!effect)
-        return false;
+    if (!effect) return false;
     for (int k = 0; k < 16; ++k)
         plugin.SetParameter(effect, 30 + k, k % 3 == 2 ? 0.0f : 0.25f + 0.05f * k);
     const int x = 40;
@@ -81,8 +77,7 @@ bool ToolTipOverPanel(const char* path)
     Pause(&host, 15);
     Move(host.display, x + 600, y + 400);
     // The pointer leaves no trace on the picture: move it away only after the tip opened.
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), x + 199, y + 139,
-                         CurrentTime);
+    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), x + 199, y + 139, CurrentTime);
     Pause(&host, 15);
     const bool ok = SaveScreen(host.display, x - 20, y - 100, 490, 312, path);
     host.Close(effect);
@@ -94,8 +89,7 @@ bool ToolTipOverPanel(const char* path)
 bool StartUpMessageBox(const char* path)
 {
     Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return false;
+    if (!d) return false;
     const char* text = "Failed to load plugin\n(Reason: System not supported\n"
                        "Please check the requirements)";
     vrel::gui::SInfo(text, "Pulsewalk");

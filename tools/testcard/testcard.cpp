@@ -31,7 +31,10 @@ constexpr int Cell = 58;
 constexpr int CellTop = 52;
 constexpr int RowHeight = 72;
 
-int C(int k) { return statdata.Colour(k); }
+int C(int k)
+{
+    return statdata.Colour(k);
+}
 
 // Any X error means some operation sent a bad request: the card then fails.
 int xErrors = 0;
@@ -77,8 +80,8 @@ int main(int argc, char** argv)
     SDrawFont* big = statdata.FindFont(14, true, false);
 
     // Panel background and the lower band, as the panel paints them.
-    d.SetColours(C(colourPanel), C(colourMuted), C(colourLowerBand), C(colourText), C(colourStepLit),
-                 C(colourText), C(colourStepLit));
+    d.SetColours(C(colourPanel), C(colourMuted), C(colourLowerBand), C(colourText),
+                 C(colourStepLit), C(colourText), C(colourStepLit));
     d.DrawBackground(Rect{0, 0, Width, Height}, false);
     d.DrawBackground(Rect{0, CellTop + 3 * RowHeight, Width, Height}, true);
 
@@ -190,9 +193,10 @@ int main(int argc, char** argv)
          }},
     };
 
-    const ColourIndex colours[] = {colourText, colourStepFrame, colourThruLit, colourStepLit,
-                                   colourSignal, colourStepValueLabel, colourResetLit, colourAccent,
-                                   colourPlayModeLabel, colourMuted, colourSpareGreen, colourSpareLime};
+    const ColourIndex colours[] = {colourText,     colourStepFrame,  colourThruLit,
+                                   colourStepLit,  colourSignal,     colourStepValueLabel,
+                                   colourResetLit, colourAccent,     colourPlayModeLabel,
+                                   colourMuted,    colourSpareGreen, colourSpareLime};
     int i = 0;
     for (const Op& op : ops) {
         int col = i % 8, row = i / 8;
@@ -227,7 +231,8 @@ int main(int argc, char** argv)
     if (xErrors) return 1;
     int result = XpmWriteFileFromPixmap(display, out, canvas.pixmap, 0, nullptr);
     if (result != XpmSuccess) {
-        std::fprintf(stderr, "pw-testcard: writing %s failed (%s)\n", out, XpmGetErrorString(result));
+        std::fprintf(stderr, "pw-testcard: writing %s failed (%s)\n", out,
+                     XpmGetErrorString(result));
         return 1;
     }
     std::printf("%s\n", out);

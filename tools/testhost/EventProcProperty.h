@@ -16,14 +16,13 @@ inline long ReadEventProcValue(Display* d, Window w)
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items,
-                           &after, &data) != Success)
+    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items, &after,
+                           &data)
+        != Success)
         return 0;
     long value = 0;
-    if (data && format == 32 && items == 1)
-        value = *reinterpret_cast<long*>(data);
-    if (data)
-        XFree(data);
+    if (data && format == 32 && items == 1) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
     return value;
 }
 

@@ -18,8 +18,8 @@ inline bool RunProgram(const char* const argv[])
         _exit(127);
     }
     int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
+           && WEXITSTATUS(status) == 0;
 }
 
 // The window's dump goes to a scratch file beside the PNG, removed afterwards.
@@ -27,8 +27,8 @@ inline bool SaveWindowPng(Window w, const std::string& png)
 {
     const std::string xwdFile = png + ".xwd";
     const std::string id = std::to_string(w);
-    const char* const xwd[] = {"xwd", "-silent", "-id", id.c_str(), "-out", xwdFile.c_str(),
-                               nullptr};
+    const char* const xwd[] = {"xwd",  "-silent",       "-id",  id.c_str(),
+                               "-out", xwdFile.c_str(), nullptr};
     const char* const convert[] = {"convert", xwdFile.c_str(), png.c_str(), nullptr};
     const bool saved = RunProgram(xwd) && RunProgram(convert);
     unlink(xwdFile.c_str());

@@ -14,11 +14,9 @@ inline std::vector<Window> WindowChildren(Display* d, Window w)
     Window parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count))
-        return {};
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return {};
     std::vector<Window> list(children, children + count);
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return list;
 }
 

@@ -13,10 +13,14 @@ namespace pwtest {
 const char* StyleName(EmbedStyle style)
 {
     switch (style) {
-    case EmbedStyle::Reparent: return "Reparent";
-    case EmbedStyle::FirstChild: return "FirstChild";
-    case EmbedStyle::NullDisplay: return "NullDisplay";
-    case EmbedStyle::NewConnection: return "NewConnection";
+    case EmbedStyle::Reparent:
+        return "Reparent";
+    case EmbedStyle::FirstChild:
+        return "FirstChild";
+    case EmbedStyle::NullDisplay:
+        return "NullDisplay";
+    case EmbedStyle::NewConnection:
+        return "NewConnection";
     }
     return "?";
 }
@@ -25,8 +29,7 @@ XEditorHost::XEditorHost(EmbedStyle s, int left, int top, int w, int h)
     : style(s), x(left), y(top), width(w), height(h)
 {
     XInitThreads();
-    if (style != EmbedStyle::NewConnection)
-        Connect();
+    if (style != EmbedStyle::NewConnection) Connect();
 }
 
 XEditorHost::~XEditorHost()
@@ -41,10 +44,8 @@ void XEditorHost::Connect()
 
 void XEditorHost::Disconnect()
 {
-    if (!display)
-        return;
-    if (window)
-        XDestroyWindow(display, window);
+    if (!display) return;
+    if (window) XDestroyWindow(display, window);
     window = 0;
     XCloseDisplay(display);
     display = nullptr;
@@ -53,8 +54,7 @@ void XEditorHost::Disconnect()
 
 void XEditorHost::MakeWindow()
 {
-    if (!display || window)
-        return;
+    if (!display || window) return;
     const int screen = DefaultScreen(display);
     window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y,
                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
@@ -67,13 +67,10 @@ void XEditorHost::MakeWindow()
 
 intptr XEditorHost::Open(AEffect* effect)
 {
-    if (style == EmbedStyle::NewConnection && !display)
-        Connect();
-    if (!display)
-        return 0;
+    if (style == EmbedStyle::NewConnection && !display) Connect();
+    if (!display) return 0;
     MakeWindow();
-    const intptr value =
-        style == EmbedStyle::NullDisplay ? 0 : reinterpret_cast<intptr>(display);
+    const intptr value = style == EmbedStyle::NullDisplay ? 0 : reinterpret_cast<intptr>(display);
     void* ptr = reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
     const intptr answer = effect->dispatcher(effect, effEditOpen, 0, value, ptr, 0.0f);
     childAtOpen = 0;
@@ -94,15 +91,13 @@ intptr XEditorHost::Close(AEffect* effect)
     Pump();
     // The plug-in's windows are gone from ours; so is its event function.
     proc = nullptr;
-    if (style == EmbedStyle::NewConnection)
-        Disconnect();
+    if (style == EmbedStyle::NewConnection) Disconnect();
     return answer;
 }
 
 void XEditorHost::DestroyWindow()
 {
-    if (!display || !window)
-        return;
+    if (!display || !window) return;
     XDestroyWindow(display, window);
     XSync(display, False);
     window = 0;
@@ -110,51 +105,43 @@ void XEditorHost::DestroyWindow()
 
 void XEditorHost::Pump()
 {
-    if (!display)
-        return;
+    if (!display) return;
     XSync(display, False);
     while (XPending(display)) {
         XEvent e;
         XNextEvent(display, &e);
-        if (style == EmbedStyle::Reparent && e.type == ReparentNotify &&
-            e.xreparent.parent == window)
-            if (EventProc p = ReadEventProc(display, e.xreparent.window))
-                proc = p;
+        if (style == EmbedStyle::Reparent && e.type == ReparentNotify
+            && e.xreparent.parent == window)
+            if (EventProc p = ReadEventProc(display, e.xreparent.window)) proc = p;
         // A window leaving ours, or going away, takes its function with it
         // (the plug-in may be unloaded next).
-        if ((e.type == ReparentNotify && e.xreparent.parent != window) ||
-            (e.type == DestroyNotify && e.xdestroywindow.event == window))
+        if ((e.type == ReparentNotify && e.xreparent.parent != window)
+            || (e.type == DestroyNotify && e.xdestroywindow.event == window))
             proc = nullptr;
-        if (!proc || style == EmbedStyle::NullDisplay)
-            continue;
+        if (!proc || style == EmbedStyle::NullDisplay) continue;
         // Ardour passes everything; the others only what concerns the child.
-        if (style == EmbedStyle::Reparent || e.xany.window != window)
-            proc(&e);
+        if (style == EmbedStyle::Reparent || e.xany.window != window) proc(&e);
     }
 }
 
 int XEditorHost::ChildCount()
 {
-    if (!display || !window)
-        return 0;
+    if (!display || !window) return 0;
     return static_cast<int>(WindowChildren(display, window).size());
 }
 
 Window XEditorHost::FirstChild()
 {
-    if (!display || !window)
-        return 0;
+    if (!display || !window) return 0;
     const std::vector<Window> children = WindowChildren(display, window);
     return children.empty() ? 0 : children[0];
 }
 
 unsigned long XEditorHost::Pixel(int x, int y)
 {
-    if (!display || !window)
-        return ~0ul;
+    if (!display || !window) return ~0ul;
     XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return ~0ul;
+    if (!image) return ~0ul;
     const unsigned long p = XGetPixel(image, 0, 0) & 0xffffff;
     XDestroyImage(image);
     return p;
@@ -162,12 +149,10 @@ unsigned long XEditorHost::Pixel(int x, int y)
 
 bool XEditorHost::SavePpm(const char* path)
 {
-    if (!display || !window)
-        return false;
+    if (!display || !window) return false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image)
-        return false;
+    if (!image) return false;
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         XDestroyImage(image);

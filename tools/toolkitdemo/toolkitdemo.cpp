@@ -37,7 +37,10 @@ public:
         else
             return;
         std::printf("pad %u: code %d\n", id, code);
-        SetBackground(statdata.Colour(doubled ? colourSignal : lit ? colourThruLit : colourMuted), false);
+        SetBackground(statdata.Colour(doubled ? colourSignal
+                                      : lit   ? colourThruLit
+                                              : colourMuted),
+                      false);
         Refresh();
     }
 
@@ -64,8 +67,7 @@ void Pump(Display* d, Window top, EventProc& proc)
             XNextEvent(d, &e);
             if (e.type == ReparentNotify && e.xreparent.parent == top)
                 proc = ReadEventProc(d, e.xreparent.window);
-            if (proc)
-                proc(&e);
+            if (proc) proc(&e);
         }
     }
 }
@@ -103,8 +105,8 @@ int main(int argc, char** argv)
     XMapWindow(d, top);
 
     SGlobals globals;
-    auto* panel = new SWindow(&globals, nullptr, globals.TakeTopLevelId(), "demo panel", 0x80001,
-                              0, 0, 450, 192, 0, false);
+    auto* panel = new SWindow(&globals, nullptr, globals.TakeTopLevelId(), "demo panel", 0x80001, 0,
+                              0, 450, 192, 0, false);
     panel->SetBackground(statdata.Colour(colourLabelDimmed), false);
     Pad* pads[8];
     for (int i = 0; i < 8; ++i) {

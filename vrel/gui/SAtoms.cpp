@@ -37,15 +37,12 @@ const SAtoms& SAtoms::Get(Display* display)
     const std::string name = display ? DisplayString(display) : "";
     std::lock_guard lock(mutex);
     for (Known& k : known)
-        if (k.display == display && k.name == name)
-            return k.atoms;
+        if (k.display == display && k.name == name) return k.atoms;
     Atom all[createdCount] = {};
-    if (display)
-        XInternAtoms(display, createdNames, createdCount, False, all);
+    if (display) XInternAtoms(display, createdNames, createdCount, False, all);
     SAtoms atoms;
     Atom* fields = &atoms.vrelWnd;
-    for (int i = 0; i < createdCount; ++i)
-        fields[i] = all[i];
+    for (int i = 0; i < createdCount; ++i) fields[i] = all[i];
     known.push_back({display, name, atoms});
     return known.back().atoms;
 }

@@ -53,8 +53,7 @@ void SButton<false>::SetLabelAlternative(const char* text, bool use)
 
 int SButton<false>::GetLabelColour()
 {
-    if (!Enabled())
-        return labelColourInactive;
+    if (!Enabled()) return labelColourInactive;
     return GetValue() == 1 ? labelColourOn : labelColour;
 }
 
@@ -65,13 +64,11 @@ int SButton<false>::GetValue()
 
 bool SButton<false>::SetValue(int v, bool notify)
 {
-    if (relaxedExchange(value, v) == v)
-        return false;
+    if (relaxedExchange(value, v) == v) return false;
     // The drawing mode (on or off colours) is switched when the repaint
     // runs, on the dispatching thread: values also come from the idle thread.
     Refresh();
-    if (notify)
-        SendEvent(eventClick, 1, GetValue(), 0.0f, nullptr, this, nullptr);
+    if (notify) SendEvent(eventClick, 1, GetValue(), 0.0f, nullptr, this, nullptr);
     return true;
 }
 
@@ -83,8 +80,7 @@ void SButton<false>::Reset()
 void SButton<false>::Toggle()
 {
     if (GetValue() != 0) {
-        if (buttonType & buttonMenu)
-            CloseMenu();
+        if (buttonType & buttonMenu) CloseMenu();
         SetValue(0, (buttonType & (buttonNotifyOff | buttonNotifyOff2)) != 0);
     } else if (!(buttonType & buttonMenu)) {
         SetValue(1, true);
@@ -112,8 +108,7 @@ void SButton<false>::MenuPress()
 void SButton<false>::Highlight(bool on, int colour, int, int)
 {
     highlightColour = colour;
-    if (on == highlighted)
-        return;
+    if (on == highlighted) return;
     highlighted = on;
     // The button's outline always paints (at worst in the parent's colour),
     // so the outline alone covers the old one.
@@ -124,8 +119,7 @@ void SButton<false>::InsideTest()
 {
     Point p{};
     const bool inside = PointerInWindow(p) && client.Contains(p.x, p.y);
-    if (input)
-        input->state[msInside] = inside;
+    if (input) input->state[msInside] = inside;
     hovering = inside;
 }
 
@@ -153,8 +147,7 @@ void SButton<false>::MouseStateChanged(bool* state, int code)
 {
     // The label's click event is not sent: a button reports values.
     SWindow::MouseStateChanged(state, code);
-    if (!widgetOption)
-        return;
+    if (!widgetOption) return;
     switch (code) {
     case msEntered:
         hovering = true;
@@ -167,8 +160,7 @@ void SButton<false>::MouseStateChanged(bool* state, int code)
         }
         break;
     case msLeft:
-        if ((buttonType & buttonPush) && GetValue() == 1)
-            Toggle();
+        if ((buttonType & buttonPush) && GetValue() == 1) Toggle();
         hovering = false;
         RefreshOutlines();
         break;
@@ -184,11 +176,9 @@ void SButton<false>::MouseStateChanged(bool* state, int code)
         break;
     case msButton3:
     case msDouble3:
-        if (buttonType & buttonMenu)
-            MenuPress();
+        if (buttonType & buttonMenu) MenuPress();
         hovering = true;
-        if (buttonType & buttonTrigger)
-            TriggerPress(3);
+        if (buttonType & buttonTrigger) TriggerPress(3);
         break;
     case msButton2:
     case msDouble2:
@@ -197,13 +187,11 @@ void SButton<false>::MouseStateChanged(bool* state, int code)
             SetValue(0, true);
         } else {
             hovering = true;
-            if (buttonType & buttonTrigger)
-                TriggerPress(2);
+            if (buttonType & buttonTrigger) TriggerPress(2);
         }
         break;
     case msReleased:
-        if ((buttonType & buttonPush) && GetValue() == 1)
-            Toggle();
+        if ((buttonType & buttonPush) && GetValue() == 1) Toggle();
         InsideTest();
         RefreshOutlines();
         break;
@@ -215,14 +203,11 @@ void SButton<false>::MouseStateChanged(bool* state, int code)
 void SButton<false>::ClearState()
 {
     CloseTip();
-    if ((style & styleCapture) && input && input->state[msCaptured])
-        MouseReleaseCapture();
-    if (input)
-        input->Reset();
+    if ((style & styleCapture) && input && input->state[msCaptured]) MouseReleaseCapture();
+    if (input) input->Reset();
     MouseTracker(false);
     hovering = false;
-    if ((buttonType & buttonPush) && GetValue() != 0)
-        relaxedStore(value, 0);
+    if ((buttonType & buttonPush) && GetValue() != 0) relaxedStore(value, 0);
     if (Display* d = CurrentDisplay()) {
         XLockDisplay(d);
         Draw(client);
@@ -233,8 +218,7 @@ void SButton<false>::ClearState()
 
 void SButton<false>::Draw(const Rectangle&)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     const Rectangle whole{0, 0, client.right - client.left, client.bottom - client.top};
     const int v = GetValue();
     if (buttonType & buttonBitmaps) {
@@ -259,8 +243,7 @@ void SButton<false>::Draw(const Rectangle&)
 
 void SButton<false>::DrawLabel()
 {
-    if (lines.empty() || !labelFont || !drawing)
-        return;
+    if (lines.empty() || !labelFont || !drawing) return;
     const int v = GetValue();
     drawing->SetFont(labelFont);
     drawing->SetTextColour(GetLabelColour(), v > 0);
@@ -277,8 +260,7 @@ void SButton<false>::DrawLabel()
 
 void SButton<false>::DrawOutlines(const Rectangle& r)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     const int v = GetValue();
     int colour;
     if (highlighted)
@@ -328,8 +310,7 @@ void SButton<false>::SetBitmaps(SDrawBitmap* up, SDrawBitmap* down)
     upDevice.reset();
     downDevice.reset();
     // One bitmap given twice is owned once; a button needs two.
-    if (down == up)
-        down = nullptr;
+    if (down == up) down = nullptr;
     upBitmap.reset(up);
     downBitmap.reset(down);
     AdoptBitmaps();

@@ -13,12 +13,12 @@ namespace vrel::gui {
 
 // Button type bits.
 enum : int {
-    buttonLeftInert = 0x1,  // a left press changes nothing
-    buttonPush = 0x2,       // springs back to 0 on release or when the pointer leaves
-    buttonNotifyOff = 0x4,  // switching off by Toggle notifies
-    buttonTrigger = 0x8,    // every press notifies; the value does not stay on
-    buttonMenu = 0x10,      // opens and closes the attached menu
-    buttonBitmaps = 0x20,   // paints with its two bitmaps
+    buttonLeftInert = 0x1, // a left press changes nothing
+    buttonPush = 0x2,      // springs back to 0 on release or when the pointer leaves
+    buttonNotifyOff = 0x4, // switching off by Toggle notifies
+    buttonTrigger = 0x8,   // every press notifies; the value does not stay on
+    buttonMenu = 0x10,     // opens and closes the attached menu
+    buttonBitmaps = 0x20,  // paints with its two bitmaps
     buttonNotifyOff2 = 0x40,
 };
 

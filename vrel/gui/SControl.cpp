@@ -37,16 +37,16 @@ std::atomic<bool> SControl::xerror{false};
 namespace {
 
 // Every window selects this mask in its creation attributes.
-constexpr long fullInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                               ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                               PointerMotionMask | ButtonMotionMask | ExposureMask |
-                               VisibilityChangeMask | StructureNotifyMask | FocusChangeMask |
-                               PropertyChangeMask | OwnerGrabButtonMask;
+constexpr long fullInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask
+                               | EnterWindowMask | LeaveWindowMask | PointerMotionMask
+                               | ButtonMotionMask | ExposureMask | VisibilityChangeMask
+                               | StructureNotifyMask | FocusChangeMask | PropertyChangeMask
+                               | OwnerGrabButtonMask;
 static_assert(fullInputMask == 0x163a07f);
 constexpr long reducedPopupMask = ExposureMask | StructureNotifyMask | FocusChangeMask;
 static_assert(reducedPopupMask == 0x228000);
-constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                                 LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
+constexpr unsigned captureMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask
+                                 | LeaveWindowMask | PointerMotionMask | ButtonMotionMask;
 static_assert(captureMask == 0x207c);
 
 // Border width of windows with style styleDecorated.
@@ -124,18 +124,15 @@ void SControl::SetClosing()
 
 void SControl::DestroyWindow()
 {
-    if (!window)
-        return;
+    if (!window) return;
     SLiveControls::Remove(window, this);
-    if (SControlTarget t{*this})
-        XDestroyWindow(t.display, t.window);
+    if (SControlTarget t{*this}) XDestroyWindow(t.display, t.window);
     relaxedStore(window, 0);
 }
 
 void SControl::WindowDestroyed()
 {
-    if (!window)
-        return;
+    if (!window) return;
     SLiveControls::Remove(window, this);
     // Other threads' refreshes read the id through SControlTarget.
     relaxedStore(window, 0);
@@ -164,8 +161,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
 
     // There is no window yet: only the display is needed.
     Display* d = SControlTarget{*this}.display;
-    if (!d)
-        return false;
+    if (!d) return false;
     const SAtoms& atoms = SAtoms::Get(d);
     const Window root = DefaultRootWindow(d);
     const Window host = static_cast<Window>(static_cast<unsigned>(hostWindow));
@@ -186,8 +182,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     } else if (popupKind) {
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
-        attrs.do_not_propagate_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                                      ButtonReleaseMask | ButtonMotionMask;
+        attrs.do_not_propagate_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask
+                                      | ButtonReleaseMask | ButtonMotionMask;
         if (style & styleInRoot)
             parentWindow = root;
         else if (parent && parent->window)
@@ -195,9 +191,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         else
             parentWindow = host ? host : root;
         const int screen = DefaultScreen(d);
-        window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height),
-                               border, DefaultDepth(d, screen), InputOutput,
-                               DefaultVisual(d, screen),
+        window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height), border,
+                               DefaultDepth(d, screen), InputOutput, DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
         XSelectInput(d, window, (style & styleFullInput) ? fullInputMask : reducedPopupMask);
@@ -212,22 +207,19 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
                                CopyFromParent, InputOutput, CopyFromParent,
                                CWEventMask | CWOverrideRedirect, &attrs);
     }
-    if (!window)
-        return false;
+    if (!window) return false;
 
     if (mainKind || popupKind) {
         deleteAtom = atoms.wmDeleteWindow;
         XSetWMProtocols(d, window, &deleteAtom, 1);
         SetWindowTitle(d, window, name.c_str());
-        if (!(style & styleNoFixedSize))
-            SetFixedSize(d, window, width, height);
+        if (!(style & styleNoFixedSize)) SetFixedSize(d, window, width, height);
     }
     // A child inside another control's window is never a top-level window,
     // and window managers read hints of top-level windows only; asking for
     // the hint atoms is a round trip per window.
     const bool insideControl = !mainKind && !popupKind && parent && parent->window;
-    if (!decorated && !insideControl)
-        RequestNoDecorations(d, window);
+    if (!decorated && !insideControl) RequestNoDecorations(d, window);
 
     // Written as hosts and older tools expect; the dispatcher itself trusts
     // only its own table of live controls.
@@ -257,23 +249,19 @@ void SControl::CleanRessources()
 
 void SControl::CleanUp()
 {
-    if (cleaned)
-        return;
+    if (cleaned) return;
     SetClosing();
     PrepareCleanUp();
     delete idleTimer;
     idleTimer = nullptr;
     StopTimer(true);
     if (style & styleCapture) {
-        if (input && input->state[context::msCaptured])
-            MouseReleaseCapture();
-        if (input)
-            input->Reset();
+        if (input && input->state[context::msCaptured]) MouseReleaseCapture();
+        if (input) input->Reset();
     }
     if (tooltipData) {
         // The tip may be showing this content, and must not reach this control again.
-        if (tooltipData->tip)
-            tooltipData->tip->Unregister(this, tooltipData);
+        if (tooltipData->tip) tooltipData->tip->Unregister(this, tooltipData);
         delete tooltipData;
         tooltipData = nullptr;
     }
@@ -286,8 +274,7 @@ void SControl::CleanUp()
 
 void SControl::PrepareCleanUp()
 {
-    if (window)
-        Hide();
+    if (window) Hide();
 }
 
 void SControl::LoadControls() {}
@@ -295,20 +282,17 @@ void SControl::LoadControls() {}
 void SControl::Reparent(int newParent)
 {
     const SControlTarget t{*this};
-    if (!t)
-        return;
+    if (!t) return;
     Display* d = t.display;
     const bool wasVisible = HasState(stateVisible);
     Hide();
     Window target = static_cast<Window>(static_cast<unsigned>(newParent));
-    if (!target)
-        target = DefaultRootWindow(d);
+    if (!target) target = DefaultRootWindow(d);
     parentWindow = target;
     XWindowAttributes a{};
     XGetWindowAttributes(d, window, &a);
     XReparentWindow(d, window, target, a.x, a.y);
-    if (wasVisible)
-        Show();
+    if (wasVisible) Show();
 }
 
 void SControl::ReparentChildren() {}
@@ -316,8 +300,7 @@ void SControl::ReparentChildren() {}
 void SControl::Inherit(int other)
 {
     const SControlTarget t{*this};
-    if (!t)
-        return;
+    if (!t) return;
     SForeignAttributes a;
     if (!SForeignWindow::Attributes(t.display, static_cast<Window>(static_cast<unsigned>(other)),
                                     a))
@@ -348,10 +331,8 @@ void SControl::EnableChildren(bool) {}
 void SControl::Show()
 {
     const SControlTarget t{*this};
-    if (HasState(stateVisible) || !t.window)
-        return;
-    if (t)
-        XMapRaised(t.display, t.window);
+    if (HasState(stateVisible) || !t.window) return;
+    if (t) XMapRaised(t.display, t.window);
     SetState(stateVisible);
     Refresh();
 }
@@ -359,8 +340,7 @@ void SControl::Show()
 void SControl::Hide()
 {
     if (HasState(stateVisible))
-        if (SControlTarget t{*this})
-            XUnmapWindow(t.display, t.window);
+        if (SControlTarget t{*this}) XUnmapWindow(t.display, t.window);
     ClearStateBits(stateVisible);
 }
 
@@ -371,8 +351,7 @@ void SControl::Move(int dx, int dy)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
-    if (SControlTarget t{*this})
-        XMoveWindow(t.display, t.window, r.left + dx, r.top + dy);
+    if (SControlTarget t{*this}) XMoveWindow(t.display, t.window, r.left + dx, r.top + dy);
 }
 
 void SControl::Move(Point& offset)
@@ -389,26 +368,22 @@ void SControl::Move(const Point& offset)
 // window stays where it is.
 void SControl::Center()
 {
-    if (SDisplay* d = vrel::system::sd.display)
-        d->CenterOnWindow(this);
+    if (SDisplay* d = vrel::system::sd.display) d->CenterOnWindow(this);
 }
 
 void SControl::Center(Point& p)
 {
-    if (SDisplay* d = vrel::system::sd.display)
-        d->CenterOnWindow(this, p);
+    if (SDisplay* d = vrel::system::sd.display) d->CenterOnWindow(this, p);
 }
 
 void SControl::Foreground(bool)
 {
-    if (SControlTarget t{*this})
-        XRaiseWindow(t.display, t.window);
+    if (SControlTarget t{*this}) XRaiseWindow(t.display, t.window);
 }
 
 void SControl::Minimized()
 {
-    if (style & styleMenu)
-        CloseMenu();
+    if (style & styleMenu) CloseMenu();
 }
 
 void SControl::WindowClose() {}
@@ -433,15 +408,13 @@ void SControl::Focussing(bool focus)
 void SControl::Focus(bool take)
 {
     const SControlTarget t{*this};
-    if (!t || Closing() || !HasState(stateVisible))
-        return;
+    if (!t || Closing() || !HasState(stateVisible)) return;
     Display* d = t.display;
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
     if (take) {
-        if (focus == window)
-            return;
+        if (focus == window) return;
         previousFocus = focus;
         XSetInputFocus(d, window, RevertToNone, CurrentTime);
     } else if (focus == window) {
@@ -453,27 +426,22 @@ void SControl::FocusTopParent()
 {
     Display* d = CurrentDisplay();
     const Window host = globals ? globals->HostWindow() : 0;
-    if (!d || !host)
-        return;
+    if (!d || !host) return;
     Window root = 0;
     Window up = 0;
     // The host's window may be gone already; its frame then is too.
-    if (!SForeignWindow::Parent(d, host, up, root))
-        return;
+    if (!SForeignWindow::Parent(d, host, up, root)) return;
     XSetInputFocus(d, up && up != root ? up : host, RevertToNone, CurrentTime);
 }
 
 void SControl::ActivateOwner()
 {
-    if (parent)
-        parent->Focus(true);
+    if (parent) parent->Focus(true);
 }
-
 
 void SControl::MousePosition(int x, int y)
 {
-    if (!input)
-        return;
+    if (!input) return;
     if (x == input->x && y == input->y) {
         input->dx = input->dy = 0;
         input->state[context::msMoving] = false;
@@ -503,8 +471,7 @@ bool SControl::MouseTracking()
 
 void SControl::Modifiers(int xstate)
 {
-    if (!input)
-        return;
+    if (!input) return;
     input->state[context::msShift] = (xstate & ShiftMask) != 0;
     input->state[context::msControl] = (xstate & ControlMask) != 0;
     input->state[context::msAlt] = (xstate & Mod1Mask) != 0;
@@ -514,8 +481,7 @@ void SControl::KeyStateChanged(int, bool, int, int) {}
 
 void SControl::UpdateModifiers(int, bool)
 {
-    if (input)
-        Modifiers(input->keyState);
+    if (input) Modifiers(input->keyState);
 }
 
 bool SControl::Key(int, bool)
@@ -526,33 +492,28 @@ bool SControl::Key(int, bool)
 void SControl::MouseSetCapture()
 {
     capture.store(this);
-    if (input)
-        input->state[context::msCaptured] = true;
+    if (input) input->state[context::msCaptured] = true;
     const SControlTarget t{*this};
-    if (!t)
-        return;
+    if (!t) return;
     if (XGrabPointer(t.display, t.window, False, captureMask, GrabModeAsync, GrabModeAsync, None,
-                     None, CurrentTime) != GrabSuccess) {
+                     None, CurrentTime)
+        != GrabSuccess) {
         capture.store(nullptr);
-        if (input)
-            input->state[context::msCaptured] = false;
+        if (input) input->state[context::msCaptured] = false;
     }
 }
 
 void SControl::MouseReleaseCapture()
 {
-    if (input)
-        input->state[context::msCaptured] = false;
+    if (input) input->state[context::msCaptured] = false;
     capture.store(nullptr);
     // The grab belongs to the connection, not to the window.
-    if (Display* d = SControlTarget{*this}.display)
-        XUngrabPointer(d, CurrentTime);
+    if (Display* d = SControlTarget{*this}.display) XUngrabPointer(d, CurrentTime);
 }
 
 void SControl::MousePointer(int x, int y)
 {
-    if (SControlTarget t{*this})
-        XWarpPointer(t.display, None, t.window, 0, 0, 0, 0, x, y);
+    if (SControlTarget t{*this}) XWarpPointer(t.display, None, t.window, 0, 0, 0, 0, x, y);
 }
 
 void SControl::SetDrawingMode(bool highlight)
@@ -565,26 +526,22 @@ void SControl::SetDrawingMode(bool highlight)
 
 void SControl::SetBackgroundMode(bool b)
 {
-    if (drawing)
-        drawing->SetBackgroundMode(b);
+    if (drawing) drawing->SetBackgroundMode(b);
 }
 
 void SControl::SetBackground(int colour, bool highlight)
 {
-    if (drawing)
-        drawing->SetBackground(colour, highlight);
+    if (drawing) drawing->SetBackground(colour, highlight);
 }
 
 void SControl::SetBackgroundColour(bool highlight)
 {
-    if (drawing)
-        drawing->SetBackgroundColour(highlight);
+    if (drawing) drawing->SetBackgroundColour(highlight);
 }
 
 void SControl::SetBackgroundColour(int colour)
 {
-    if (drawing)
-        drawing->SetBackgroundColour(colour);
+    if (drawing) drawing->SetBackgroundColour(colour);
 }
 
 int SControl::GetBackgroundColour()
@@ -597,8 +554,8 @@ int SControl::GetForegroundColour()
     return drawing ? drawing->GetForegroundColour() : 0;
 }
 
-void SControl::SetColours(int bg, int bgHighlight, int parentBg, int fg, int fgHighlight,
-                          int text, int textHighlight)
+void SControl::SetColours(int bg, int bgHighlight, int parentBg, int fg, int fgHighlight, int text,
+                          int textHighlight)
 {
     if (drawing)
         drawing->SetColours(bg, bgHighlight, parentBg, fg, fgHighlight, text, textHighlight);
@@ -606,16 +563,14 @@ void SControl::SetColours(int bg, int bgHighlight, int parentBg, int fg, int fgH
 
 void SControl::SetTextColour(int colour)
 {
-    if (drawing)
-        drawing->SetTextColour(colour, false);
+    if (drawing) drawing->SetTextColour(colour, false);
 }
 
 void SControl::SetTitleColour(bool) {}
 
 void SControl::SetTitleText(const char* text)
 {
-    if (SControlTarget t{*this})
-        SetWindowTitle(t.display, t.window, text ? text : "");
+    if (SControlTarget t{*this}) SetWindowTitle(t.display, t.window, text ? text : "");
 }
 
 int SControl::GetFrameColour(bool active, bool second)
@@ -625,8 +580,7 @@ int SControl::GetFrameColour(bool active, bool second)
 
 void SControl::SetFrameColour(int active, int second, int inactive)
 {
-    if (drawing)
-        drawing->SetFrameColour(active, second, inactive);
+    if (drawing) drawing->SetFrameColour(active, second, inactive);
 }
 
 vrel::data::datastring<32>& SControl::GetLabel()
@@ -665,25 +619,21 @@ void SControl::SetTooltip(SToolTip* tip, const vrel::data::datastring<32>& text,
 void SControl::SetTooltip(SToolTip* tip, SToolTipData* data, int)
 {
     if (tooltipData && tooltipData != data) {
-        if (tooltipData->tip)
-            tooltipData->tip->Unregister(this, tooltipData);
+        if (tooltipData->tip) tooltipData->tip->Unregister(this, tooltipData);
         delete tooltipData;
     }
     tooltipData = data;
-    if (tip)
-        tip->Register(this);
+    if (tip) tip->Register(this);
 }
 
 void SControl::ShowTooltip(const Point& at)
 {
-    if (tooltipData && tooltipData->tip)
-        tooltipData->tip->Open(tooltipData, at);
+    if (tooltipData && tooltipData->tip) tooltipData->tip->Open(tooltipData, at);
 }
 
 void SControl::HideTooltip()
 {
-    if (tooltipData && tooltipData->tip)
-        tooltipData->tip->Close();
+    if (tooltipData && tooltipData->tip) tooltipData->tip->Close();
 }
 
 void SControl::EnableTooltip(bool enable)
@@ -698,8 +648,7 @@ void SControl::SetSize(int width, int height)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{r.left, r.top, r.left + width, r.top + height});
-    if (SControlTarget t{*this})
-        XResizeWindow(t.display, t.window, XSize(width), XSize(height));
+    if (SControlTarget t{*this}) XResizeWindow(t.display, t.window, XSize(width), XSize(height));
 }
 
 bool SControl::IsSubcontrol(unsigned other)
@@ -710,8 +659,7 @@ bool SControl::IsSubcontrol(unsigned other)
 void SControl::SetRoundShape(bool round)
 {
     const SControlTarget t{*this};
-    if (!t)
-        return;
+    if (!t) return;
     Display* d = t.display;
     if (!round) {
         XShapeCombineMask(d, window, ShapeBounding, 0, 0, None, ShapeSet);
@@ -743,8 +691,7 @@ void SControl::SetRoundShape(bool round)
 
 bool SControl::Enabled() const
 {
-    if (!(State() & stateEnabled))
-        return false;
+    if (!(State() & stateEnabled)) return false;
     return !parent || parent->Enabled() || activeWithoutParent;
 }
 
@@ -752,28 +699,24 @@ void SControl::SetPosition(int x, int y)
 {
     const Rectangle r = Rect();
     SetRect(Rectangle{x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
-    if (SControlTarget t{*this})
-        XMoveWindow(t.display, t.window, x, y);
+    if (SControlTarget t{*this}) XMoveWindow(t.display, t.window, x, y);
 }
 
 void SControl::GetClient2Screen(int* x, int* y)
 {
     const SControlTarget t{*this};
-    if (!t || !x || !y)
-        return;
+    if (!t || !x || !y) return;
     Window child = 0;
-    XTranslateCoordinates(t.display, t.window, DefaultRootWindow(t.display), *x, *y, x, y,
-                          &child);
+    XTranslateCoordinates(t.display, t.window, DefaultRootWindow(t.display), *x, *y, x, y, &child);
 }
 
 void SControl::GetScreen2Client(Point& p)
 {
     const SControlTarget t{*this};
-    if (!t)
-        return;
+    if (!t) return;
     Window child = 0;
-    XTranslateCoordinates(t.display, DefaultRootWindow(t.display), t.window, p.x, p.y, &p.x,
-                          &p.y, &child);
+    XTranslateCoordinates(t.display, DefaultRootWindow(t.display), t.window, p.x, p.y, &p.x, &p.y,
+                          &child);
 }
 
 namespace {
@@ -781,15 +724,12 @@ namespace {
 // Listeners in registration order, re-reading the list after each call
 // since a listener may add or remove listeners, and the owner may change the
 // list on another thread while a timer sends.
-void Deliver(const SEventManager& events, int type, SEvent* event,
-             vrel::threading::SMutexID* mutex)
+void Deliver(const SEventManager& events, int type, SEvent* event, vrel::threading::SMutexID* mutex)
 {
     for (std::size_t i = 0; SControl* listener = events.ListenerAt(type, i); ++i) {
-        if (mutex)
-            mutex->Lock();
+        if (mutex) mutex->Lock();
         listener->ParseEvent(event);
-        if (mutex)
-            mutex->Unlock();
+        if (mutex) mutex->Unlock();
     }
 }
 
@@ -806,16 +746,14 @@ int SControl::SendEvent(int type, int a, int b, float f, void* data, SControl* s
     event.data = data;
     event.sender = sender;
     event.mutex = mutex;
-    if (type < 0 || type >= SEventManager::count)
-        return 0;
+    if (type < 0 || type >= SEventManager::count) return 0;
     Deliver(events, type, &event, mutex);
     return 1;
 }
 
 void SControl::SendEvent(SEvent* e)
 {
-    if (!e)
-        return;
+    if (!e) return;
     // Read once: a listener may end the sender's timer, and with it the record.
     vrel::threading::SMutexID* mutex = e->mutex;
     Deliver(events, e->type, e, mutex);

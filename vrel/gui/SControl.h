@@ -67,16 +67,15 @@ enum : int {
 class SControl : public SIExtended {
 public:
     SControl();
-    SControl(SGlobals* globals, SControl* parent, unsigned id, const char* name, int style,
-             int x, int y, int width, int height, int hostWindow, bool flag);
+    SControl(SGlobals* globals, SControl* parent, unsigned id, const char* name, int style, int x,
+             int y, int width, int height, int hostWindow, bool flag);
     SControl(const SControl&) = delete;
     SControl& operator=(const SControl&) = delete;
 
     // Virtual interface, in its fixed order.
     ~SControl() override;
     virtual bool Create(SGlobals* globals, SControl* parent, unsigned id, const char* name,
-                        int style, int x, int y, int width, int height, int hostWindow,
-                        bool flag);
+                        int style, int x, int y, int width, int height, int hostWindow, bool flag);
     virtual void CreateContexts();
     virtual void CleanRessources();
     virtual void CleanUp();

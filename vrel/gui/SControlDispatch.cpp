@@ -33,13 +33,11 @@ bool HasDefaultCursor(const SControl* c)
 }
 void CursorSet(SControl* c)
 {
-    if (HasDefaultCursor(c))
-        c->globals->defaultCursor->Set();
+    if (HasDefaultCursor(c)) c->globals->defaultCursor->Set();
 }
 void CursorFree(SControl* c)
 {
-    if (HasDefaultCursor(c))
-        c->globals->defaultCursor->Free();
+    if (HasDefaultCursor(c)) c->globals->defaultCursor->Free();
 }
 
 // Whether the pointer lies inside the control's client rectangle (edges
@@ -53,8 +51,8 @@ bool PointerInside(Display* d, SControl* c)
     int wx = 0;
     int wy = 0;
     unsigned mask = 0;
-    if (!c->window || !XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy,
-                                     &mask))
+    if (!c->window
+        || !XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
         return false;
     Point p{rx, ry};
     c->GetScreen2Client(p);
@@ -63,8 +61,7 @@ bool PointerInside(Display* d, SControl* c)
 
 int ModifierMask(const bool* s)
 {
-    return (s[msShift] ? modShift : 0) | (s[msControl] ? modControl : 0) |
-           (s[msAlt] ? modAlt : 0);
+    return (s[msShift] ? modShift : 0) | (s[msControl] ? modControl : 0) | (s[msAlt] ? modAlt : 0);
 }
 
 struct KeyMapping {
@@ -75,29 +72,68 @@ struct KeyMapping {
 KeyMapping MapKey(KeySym sym)
 {
     switch (sym) {
-    case XK_Shift_L: case XK_Shift_R: return {keyShift, keyModifier};
-    case XK_Control_L: case XK_Control_R: return {keyControl, keyModifier};
-    case XK_Alt_L: case XK_Alt_R: return {keyAlt, keyModifier};
-    case XK_Return: case XK_KP_Enter: return {keyReturn, keyEditing};
-    case XK_Escape: return {keyEscape, keyEditing};
-    case XK_Tab: case XK_KP_Tab: return {keyTab, keyEditing};
-    case XK_BackSpace: return {keyBackSpace, keyEditing};
-    case XK_Delete: case XK_KP_Delete: return {keyDelete, keyEditing};
-    case XK_Insert: case XK_KP_Insert: return {keyInsert, keyEditing};
-    case XK_Up: case XK_KP_Up: return {keyUp, keyEditing};
-    case XK_Down: case XK_KP_Down: return {keyDown, keyEditing};
-    case XK_Left: case XK_KP_Left: return {keyLeft, keyEditing};
-    case XK_Right: case XK_KP_Right: return {keyRight, keyEditing};
-    case XK_Prior: case XK_KP_Prior: return {keyPageUp, keyEditing};
-    case XK_Next: case XK_KP_Next: return {keyPageDown, keyEditing};
-    case XK_Home: case XK_KP_Home: return {keyHome, keyEditing};
-    case XK_End: case XK_KP_End: return {keyEnd, keyEditing};
-    case XK_Caps_Lock: return {keyCapsLock, keyEditing};
-    case XK_Print: return {keyPrint, keyEditing};
-    case XK_Pause: case XK_Break: return {keyPause, keyEditing};
-    case XK_KP_Space: return {' ', keyCharacter};
-    case XK_KP_Equal: return {'=', keyCharacter};
-    default: break;
+    case XK_Shift_L:
+    case XK_Shift_R:
+        return {keyShift, keyModifier};
+    case XK_Control_L:
+    case XK_Control_R:
+        return {keyControl, keyModifier};
+    case XK_Alt_L:
+    case XK_Alt_R:
+        return {keyAlt, keyModifier};
+    case XK_Return:
+    case XK_KP_Enter:
+        return {keyReturn, keyEditing};
+    case XK_Escape:
+        return {keyEscape, keyEditing};
+    case XK_Tab:
+    case XK_KP_Tab:
+        return {keyTab, keyEditing};
+    case XK_BackSpace:
+        return {keyBackSpace, keyEditing};
+    case XK_Delete:
+    case XK_KP_Delete:
+        return {keyDelete, keyEditing};
+    case XK_Insert:
+    case XK_KP_Insert:
+        return {keyInsert, keyEditing};
+    case XK_Up:
+    case XK_KP_Up:
+        return {keyUp, keyEditing};
+    case XK_Down:
+    case XK_KP_Down:
+        return {keyDown, keyEditing};
+    case XK_Left:
+    case XK_KP_Left:
+        return {keyLeft, keyEditing};
+    case XK_Right:
+    case XK_KP_Right:
+        return {keyRight, keyEditing};
+    case XK_Prior:
+    case XK_KP_Prior:
+        return {keyPageUp, keyEditing};
+    case XK_Next:
+    case XK_KP_Next:
+        return {keyPageDown, keyEditing};
+    case XK_Home:
+    case XK_KP_Home:
+        return {keyHome, keyEditing};
+    case XK_End:
+    case XK_KP_End:
+        return {keyEnd, keyEditing};
+    case XK_Caps_Lock:
+        return {keyCapsLock, keyEditing};
+    case XK_Print:
+        return {keyPrint, keyEditing};
+    case XK_Pause:
+    case XK_Break:
+        return {keyPause, keyEditing};
+    case XK_KP_Space:
+        return {' ', keyCharacter};
+    case XK_KP_Equal:
+        return {'=', keyCharacter};
+    default:
+        break;
     }
     if (sym >= XK_KP_Multiply && sym <= XK_KP_Divide) // * + , - . /
         return {static_cast<int>('*' + (sym - XK_KP_Multiply)), keyCharacter};
@@ -118,12 +154,10 @@ SControl* InputTarget(SControl* c)
 
 int OnKey(SControl* c, XKeyEvent& e)
 {
-    if (!c->Enabled())
-        return 1;
+    if (!c->Enabled()) return 1;
     SControl* target = InputTarget(c);
     bool* s = target->MouseState();
-    if (!s)
-        return 1;
+    if (!s) return 1;
     char buffer[20];
     KeySym sym = 0;
     XLookupString(&e, buffer, sizeof buffer, &sym, nullptr);
@@ -137,20 +171,16 @@ int OnKey(SControl* c, XKeyEvent& e)
 
 int OnButtonPress(SControl* c, XButtonEvent& e)
 {
-    if (HasDefaultCursor(c))
-        CursorSet(c);
-    if (!c->Enabled())
-        return 1;
+    if (HasDefaultCursor(c)) CursorSet(c);
+    if (!c->Enabled()) return 1;
     bool* s = c->MouseState();
-    if (!s)
-        return 1;
+    if (!s) return 1;
 
     if (e.button == Button4 || e.button == Button5) {
         SControl* receiver = c;
         if ((c->style & styleWheelToParentA) && (c->style & styleWheelToParentB)) {
             receiver = c->parent;
-            if (!receiver || !receiver->Enabled() || !receiver->MouseState())
-                return 1;
+            if (!receiver || !receiver->Enabled() || !receiver->MouseState()) return 1;
             s = receiver->MouseState();
         }
         s[msWheel] = true;
@@ -166,30 +196,37 @@ int OnButtonPress(SControl* c, XButtonEvent& e)
     int entry = -1;
     int doubleEntry = -1;
     switch (e.button) {
-    case Button1: entry = msButton1; doubleEntry = msDouble1; break;
-    case Button3: entry = msButton3; doubleEntry = msDouble3; break;
-    case Button2: entry = msButton2; doubleEntry = msDouble2; break;
-    default: break;
+    case Button1:
+        entry = msButton1;
+        doubleEntry = msDouble1;
+        break;
+    case Button3:
+        entry = msButton3;
+        doubleEntry = msDouble3;
+        break;
+    case Button2:
+        entry = msButton2;
+        doubleEntry = msDouble2;
+        break;
+    default:
+        break;
     }
     int singleCode = -1;
     if (entry >= 0) {
         const bool was = s[entry];
         s[msButton1] = s[msButton3] = s[msButton2] = false;
         s[entry] = true;
-        if (!was)
-            singleCode = entry;
+        if (!was) singleCode = entry;
     }
 
     SInput* in = c->input;
     int doubleCode = -1;
-    if (in->lastPressTime != 0 &&
-        static_cast<unsigned>(e.time) - in->lastPressTime <= doubleClickMs &&
-        static_cast<int>(e.button) == in->lastButton && doubleEntry >= 0) {
+    if (in->lastPressTime != 0 && static_cast<unsigned>(e.time) - in->lastPressTime <= doubleClickMs
+        && static_cast<int>(e.button) == in->lastButton && doubleEntry >= 0) {
         const bool was = s[doubleEntry];
         s[msDouble1] = s[msDouble3] = s[msDouble2] = false;
         s[doubleEntry] = true;
-        if (!was)
-            doubleCode = doubleEntry;
+        if (!was) doubleCode = doubleEntry;
     }
     in->lastPressTime = static_cast<unsigned>(e.time);
     in->lastButton = static_cast<int>(e.button);
@@ -211,12 +248,10 @@ int OnButtonPress(SControl* c, XButtonEvent& e)
 
 int OnButtonRelease(SControl* c, XButtonEvent& e)
 {
-    if (!c->Enabled())
-        return 1;
+    if (!c->Enabled()) return 1;
     SControl* t = InputTarget(c);
     bool* s = t->MouseState();
-    if (!s)
-        return 1;
+    if (!s) return 1;
     const bool wasReleased = s[msReleased];
     s[msReleased] = true;
     s[msMoving] = s[msButton1] = s[msButton3] = s[msButton2] = false;
@@ -230,8 +265,7 @@ int OnButtonRelease(SControl* c, XButtonEvent& e)
         CursorFree(t);
     }
     t->Modifiers(static_cast<int>(e.state));
-    if (!wasReleased)
-        t->MouseStateChanged(s, msReleased);
+    if (!wasReleased) t->MouseStateChanged(s, msReleased);
     t->MousePosition(e.x, e.y);
     if ((t->style & styleCapture) && s[msCaptured]) {
         t->MouseReleaseCapture();
@@ -242,22 +276,18 @@ int OnButtonRelease(SControl* c, XButtonEvent& e)
 
 int OnMotion(SControl* c, XMotionEvent& e)
 {
-    if (HasDefaultCursor(c))
-        CursorSet(c);
-    if (!c->Enabled())
-        return 1;
+    if (HasDefaultCursor(c)) CursorSet(c);
+    if (!c->Enabled()) return 1;
     SControl* t = InputTarget(c);
     bool* s = t->MouseState();
-    if (!s)
-        return 1;
+    if (!s) return 1;
     if (s[msInside]) {
         const bool report = s[msEntered] || !s[msMoving];
         s[msEntered] = false;
         s[msMoving] = true;
         s[msWheel] = false;
         t->Modifiers(static_cast<int>(e.state));
-        if (report)
-            t->MouseStateChanged(s, msMoving);
+        if (report) t->MouseStateChanged(s, msMoving);
     } else {
         s[msEntered] = s[msMoving] = s[msWheel] = false;
         t->Modifiers(static_cast<int>(e.state));
@@ -273,34 +303,28 @@ int OnCrossing(SControl* c, XCrossingEvent& e)
         CursorSet(c);
     else
         CursorFree(c);
-    if (!c->Enabled())
-        return 1;
+    if (!c->Enabled()) return 1;
     bool* s = c->MouseState();
-    if (!s)
-        return 1;
+    if (!s) return 1;
     if (SControl* held = capture.load()) {
         // Other controls see nothing while one holds the capture. The holder
         // itself still learns whether the pointer is over it, so that a
         // release outside its window counts as outside.
-        if (held == c)
-            s[msInside] = enter;
+        if (held == c) s[msInside] = enter;
         return 1;
     }
     int code = -1;
     if (enter) {
-        if (!s[msEntered])
-            code = msEntered;
+        if (!s[msEntered]) code = msEntered;
         s[msInside] = s[msEntered] = true;
         s[msLeft] = false;
         if (c->tooltipData && c->HasState(stateTooltip) && c->tooltipData->tip)
             c->ShowTooltip(c->tooltipData->tip->Placement(c->tooltipData));
     } else {
-        if (!s[msLeft])
-            code = msLeft;
+        if (!s[msLeft]) code = msLeft;
         s[msEntered] = s[msInside] = false;
         s[msLeft] = true;
-        if (c->tooltipData && c->HasState(stateTooltip))
-            c->HideTooltip();
+        if (c->tooltipData && c->HasState(stateTooltip)) c->HideTooltip();
     }
     if (!s[msCaptured]) {
         s[msButton1] = s[msButton3] = s[msButton2] = false;
@@ -308,11 +332,9 @@ int OnCrossing(SControl* c, XCrossingEvent& e)
     }
     s[msWheel] = false;
     c->Modifiers(static_cast<int>(e.state));
-    if (code >= 0)
-        c->MouseStateChanged(s, code);
+    if (code >= 0) c->MouseStateChanged(s, code);
     c->MousePosition(e.x, e.y);
-    if (c->style & styleOutlinesOnCrossing)
-        c->RefreshOutlines();
+    if (c->style & styleOutlinesOnCrossing) c->RefreshOutlines();
     return 0;
 }
 
@@ -340,8 +362,8 @@ int OnClientMessage(Display* d, SControl* c, XClientMessageEvent& e)
     const Atom type = e.message_type;
     if (type == atoms.paintRegion) {
         // Only a region this control sent itself and that is still pending.
-        if (SDrawRegion* region =
-                SLiveControls::TakeRegion(c, static_cast<unsigned long>(e.data.l[1]))) {
+        if (SDrawRegion* region = SLiveControls::TakeRegion(
+                c, static_cast<unsigned long>(e.data.l[1]))) {
             DisplayLock lock(d);
             c->DrawRegion(region);
         }
@@ -358,8 +380,7 @@ int OnClientMessage(Display* d, SControl* c, XClientMessageEvent& e)
         c->DrawOutlines(Rectangle{0, 0, r.right - r.left, r.bottom - r.top});
         return 1;
     }
-    if (type == atoms.menuEntered || type == atoms.menuLeft)
-        return 1;
+    if (type == atoms.menuEntered || type == atoms.menuLeft) return 1;
     if (type == atoms.wmProtocols) {
         if ((c->style & stylePopup) && !(c->style & styleInRoot)) {
             c->CloseDialog();
@@ -377,20 +398,17 @@ int OnClientMessage(Display* d, SControl* c, XClientMessageEvent& e)
 
 int SControl::eventProc(XEvent* ev)
 {
-    if (!ev)
-        return 0;
+    if (!ev) return 0;
     // A host may pass every event of its own connection; only those of the
     // connection the toolkit's windows live on can be ours.
-    if (ev->xany.display && ev->xany.display != CurrentDisplay())
-        return 0;
+    if (ev->xany.display && ev->xany.display != CurrentDisplay()) return 0;
     // A hand-made event may name no connection. The Xlib calls that take the
     // event (key lookup, keyboard mapping) use the one it names: give them ours.
     XEvent named;
     if (!ev->xany.display) {
         named = *ev;
         named.xany.display = CurrentDisplay();
-        if (!named.xany.display)
-            return 0;
+        if (!named.xany.display) return 0;
         ev = &named;
     }
     // Keyboard mapping changes concern the whole connection and name no window.
@@ -411,15 +429,12 @@ int SControl::eventProc(XEvent* ev)
         return 0;
     }
     const Window w = ev->xany.window;
-    if (!w)
-        return 0;
+    if (!w) return 0;
     // Foreign windows (the host's, other plug-ins') are not in the table.
     SControl* c = SLiveControls::Find(w);
-    if (!c || !c->input)
-        return 0;
+    if (!c || !c->input) return 0;
     Display* d = CurrentDisplay();
-    if (!d)
-        return 0;
+    if (!d) return 0;
 
     switch (ev->type) {
     case KeyPress:
@@ -436,16 +451,14 @@ int SControl::eventProc(XEvent* ev)
         return OnCrossing(c, ev->xcrossing);
     case FocusIn:
         c->Focussing(true);
-        if (HasDefaultCursor(c) && PointerInside(d, c))
-            CursorSet(c);
+        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         return 0;
     case FocusOut:
         if ((c->style & stylePopup) && c->input->state[msCaptured]) {
             c->MouseReleaseCapture();
             c->MouseStateChanged(c->input->state, msCaptured);
         }
-        if (c->style & styleMenu)
-            c->CloseMenu();
+        if (c->style & styleMenu) c->CloseMenu();
         c->Focussing(false);
         return 0;
     case Expose:
@@ -461,20 +474,17 @@ int SControl::eventProc(XEvent* ev)
     case NoExpose:
         return 1;
     case UnmapNotify:
-        if (c->parent && HasDefaultCursor(c) && PointerInside(d, c->parent))
-            CursorSet(c);
+        if (c->parent && HasDefaultCursor(c) && PointerInside(d, c->parent)) CursorSet(c);
         c->ClearStateBits(stateVisible);
         return 0;
     case MapNotify:
-        if (HasDefaultCursor(c) && PointerInside(d, c))
-            CursorSet(c);
+        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         c->SetState(stateVisible);
         return 0;
     case ConfigureNotify: {
         XConfigureEvent last = ev->xconfigure;
         XEvent more;
-        while (XCheckTypedWindowEvent(d, w, ConfigureNotify, &more))
-            last = more.xconfigure;
+        while (XCheckTypedWindowEvent(d, w, ConfigureNotify, &more)) last = more.xconfigure;
         c->SetRect(Rectangle{last.x, last.y, last.x + last.width, last.y + last.height});
         return 0;
     }

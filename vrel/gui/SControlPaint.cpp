@@ -49,8 +49,7 @@ void SendPaintMessage(const SControlTarget& t, Atom(SAtoms::*type), long word1, 
 
 void SControl::Refresh()
 {
-    if (!HasState(stateVisible))
-        return;
+    if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this}) {
         const Rectangle r = Rect();
         SendExpose(t, 0, 0, r.right - r.left, r.bottom - r.top);
@@ -60,16 +59,13 @@ void SControl::Refresh()
 
 void SControl::RefreshRectangle(const Rectangle& r)
 {
-    if (!HasState(stateVisible))
-        return;
-    if (SControlTarget t{*this})
-        SendExpose(t, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (!HasState(stateVisible)) return;
+    if (SControlTarget t{*this}) SendExpose(t, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void SControl::RefreshOutlines()
 {
-    if (!HasState(stateVisible))
-        return;
+    if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this}) {
         const Rectangle r = Rect();
         SendPaintMessage(t, &SAtoms::paintOutlines, 0, r.right - r.left, r.bottom - r.top);
@@ -79,8 +75,7 @@ void SControl::RefreshOutlines()
 void SControl::RefreshRegion(context::SDrawRegion* region)
 {
     const SControlTarget t{*this};
-    if (!HasState(stateVisible) || !t.window)
-        return;
+    if (!HasState(stateVisible) || !t.window) return;
     SLiveControls::AddRegion(this, region);
     if (t)
         SendPaintMessage(t, &SAtoms::paintRegion,
@@ -89,8 +84,7 @@ void SControl::RefreshRegion(context::SDrawRegion* region)
 
 void SControl::RefreshArea(unsigned area)
 {
-    if (!HasState(stateVisible))
-        return;
+    if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this})
         SendPaintMessage(t, &SAtoms::paintArea, static_cast<long>(area), 0, 0);
 }
@@ -99,8 +93,7 @@ void SControl::RefreshControls(long) {}
 
 void SControl::Draw(const Rectangle& r)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     drawing->DrawBackground(r, false);
     if (style & styleFrame) {
         const int band = statdata.Colour(colourControlBackground);
@@ -121,17 +114,16 @@ void SControl::Draw(const Rectangle& r)
 
 void SControl::DrawOutlines(const Rectangle& r)
 {
-    if (!drawing || !(style & styleOutlineFrame))
-        return;
-    const bool active = HasState(stateEnabled) && (!parent || parent->Enabled() || activeWithoutParent);
+    if (!drawing || !(style & styleOutlineFrame)) return;
+    const bool active = HasState(stateEnabled)
+                        && (!parent || parent->Enabled() || activeWithoutParent);
     drawing->SetPen(statdata.FindPen(GetFrameColour(active, false)));
     drawing->DrawRect(r);
 }
 
 void SControl::DrawBorder(const Rectangle& r)
 {
-    if (!drawing || !(style & styleDecorated))
-        return;
+    if (!drawing || !(style & styleDecorated)) return;
     const int colour = statdata.Colour(colourControlBackground);
     drawing->SetPen(statdata.FindPen(colour));
     drawing->SetBrush(statdata.FindBrush(colour));

@@ -20,20 +20,17 @@ void SControl::CreateTimer(int period, bool start)
     style |= styleTimer;
     timerId = NewId(globals);
     timer = new vrel::threading::STimer(this, static_cast<unsigned>(timerId), 0);
-    if (start)
-        timer->Start(static_cast<unsigned>(period));
+    if (start) timer->Start(static_cast<unsigned>(period));
 }
 
 void SControl::CreateIdleTimer(int period, bool flag)
 {
-    if (!idleTimer)
-        idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
+    if (!idleTimer) idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
 }
 
 void SControl::CreateIdleFunction(void (**fn)(void*), void* arg)
 {
-    if (!idleTimer)
-        return;
+    if (!idleTimer) return;
     idleTimer->fn = fn;
     idleTimer->arg = arg;
     vrel::threading::SIdleRegistry::Instance().Add({arg, fn});
@@ -53,14 +50,12 @@ void SControl::DestroyIdleFunction()
 
 void SControl::StartTimer(int period)
 {
-    if (timer)
-        timer->Start(static_cast<unsigned>(period));
+    if (timer) timer->Start(static_cast<unsigned>(period));
 }
 
 void SControl::StopTimer(bool destroy)
 {
-    if (!timer)
-        return;
+    if (!timer) return;
     timer->Stop();
     if (destroy) {
         delete timer;
@@ -74,8 +69,7 @@ vrel::threading::STimer* SControl::AddTimer(int period, bool start)
     EnableEventHandler(eventTimerTick);
     AddEventListener(this, eventTimerTick);
     auto* t = new vrel::threading::STimer(this, static_cast<unsigned>(NewId(globals)), 0);
-    if (start)
-        t->Start(static_cast<unsigned>(period));
+    if (start) t->Start(static_cast<unsigned>(period));
     return t;
 }
 

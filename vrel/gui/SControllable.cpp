@@ -11,9 +11,9 @@ namespace vrel::gui {
 
 using namespace context;
 
-SControllable<int, false>::SControllable(SGlobals* g, SControl* p, unsigned i, const char* n,
-                                         int s, int x, int y, int width, int height,
-                                         int hostWindow, bool flag)
+SControllable<int, false>::SControllable(SGlobals* g, SControl* p, unsigned i, const char* n, int s,
+                                         int x, int y, int width, int height, int hostWindow,
+                                         bool flag)
     : SLabel<false>(g, p, i, n, s, x, y, width, height, hostWindow, flag),
       valueColour(SCOL(0, 255, 255)),
       controlColours{statdata.Colour(colourSignal), statdata.Colour(colourSignal),
@@ -109,8 +109,7 @@ void SControllable<int, false>::SetBitmaps(SDrawBitmap* background, SDrawBitmap*
 {
     backgroundDevice.reset();
     handleDevice.reset();
-    if (handle == background)
-        handle = nullptr;
+    if (handle == background) handle = nullptr;
     backgroundBitmap.reset(background);
     handleBitmap.reset(handle);
     if (background && handle && background->pixmap && handle->pixmap) {
@@ -137,22 +136,17 @@ void SControllable<int, false>::ValueChange(bool up, int amount)
     // Wide: a value from outside may sit at either end of int.
     long long v = current;
     if (up) {
-        if (current < valueMax)
-            v += amount;
+        if (current < valueMax) v += amount;
     } else if (current > valueMin) {
         v -= amount;
     }
-    if (v == current)
-        return;
+    if (v == current) return;
     if (amount == 1) {
         SetValue(static_cast<int>(v), false);
     } else {
-        if (v < INT_MIN)
-            v = INT_MIN;
-        if (v > INT_MAX)
-            v = INT_MAX;
-        if (!SetValueClipped(static_cast<int>(v)))
-            return;
+        if (v < INT_MIN) v = INT_MIN;
+        if (v > INT_MAX) v = INT_MAX;
+        if (!SetValueClipped(static_cast<int>(v))) return;
     }
     Refresh();
     SendControlEvent();
@@ -197,15 +191,13 @@ void SControllable<int, false>::MouseStateChanged(bool* state, int code)
             RefreshOutlines();
         }
         Point p{};
-        if (!widgetOption || !PointerInZone(p))
-            break;
+        if (!widgetOption || !PointerInZone(p)) break;
         if (state[msButton2] || state[msDouble2]) {
             const int v = GetValue();
             const int middle = handleZone.left + ((handleZone.right - handleZone.left) >> 1);
             bool changed = false;
             if (p.x > middle) {
-                if (v < valueMax)
-                    changed = SetValue(v + 1, true);
+                if (v < valueMax) changed = SetValue(v + 1, true);
             } else if (v > valueMin) {
                 changed = SetValue(v - 1, true);
             }
@@ -226,8 +218,7 @@ void SControllable<int, false>::MouseStateChanged(bool* state, int code)
     case msCaptured: {
         // A drag only goes on when the press was inside the zone.
         Point p{};
-        if (state[msCaptured] && !PointerInZone(p))
-            MouseReleaseCapture();
+        if (state[msCaptured] && !PointerInZone(p)) MouseReleaseCapture();
         break;
     }
     default:

@@ -23,9 +23,8 @@ template <typename T, bool B>
 class SControllable;
 
 template <>
-class SControllable<int, false> : public SLabel<false>,
-                                  public SIControllable<int>,
-                                  public SIHoverable {
+class SControllable<int, false>
+    : public SLabel<false>, public SIControllable<int>, public SIHoverable {
 public:
     struct Size {
         int width = 0;

@@ -46,8 +46,8 @@ constexpr Bits Bitmap(bool withFill)
     for (int row = 0; row < SCursor::Size; ++row)
         for (int col = 0; arrow[row][col]; ++col)
             if (arrow[row][col] == '#' || (withFill && arrow[row][col] == 'o'))
-                b.data[row * 3 + col / 8] =
-                    static_cast<char>(b.data[row * 3 + col / 8] | (1 << (col % 8)));
+                b.data[row * 3 + col / 8] = static_cast<char>(b.data[row * 3 + col / 8]
+                                                              | (1 << (col % 8)));
     return b;
 }
 
@@ -60,8 +60,7 @@ public:
     ScopedPixmap(Display* d, Pixmap p) : display(d), pixmap(p) {}
     ~ScopedPixmap()
     {
-        if (pixmap)
-            XFreePixmap(display, pixmap);
+        if (pixmap) XFreePixmap(display, pixmap);
     }
     ScopedPixmap(const ScopedPixmap&) = delete;
     ScopedPixmap& operator=(const ScopedPixmap&) = delete;
@@ -76,13 +75,11 @@ SCursor::~SCursor()
 {
     Display* d = Connection();
     if (cursor && d) {
-        if (window)
-            XUndefineCursor(d, window);
+        if (window) XUndefineCursor(d, window);
         XFreeCursor(d, cursor);
     }
     cursor = 0;
-    if (d)
-        XFlush(d);
+    if (d) XFlush(d);
 }
 
 Display* SCursor::Connection() const
@@ -93,17 +90,14 @@ Display* SCursor::Connection() const
 void SCursor::Set()
 {
     Display* d = Connection();
-    if (d && window && cursor)
-        XDefineCursor(d, window, cursor);
+    if (d && window && cursor) XDefineCursor(d, window, cursor);
 }
 
 void SCursor::Free()
 {
     Display* d = Connection();
-    if (!d || !window)
-        return;
-    if (cursor)
-        XUndefineCursor(d, window);
+    if (!d || !window) return;
+    if (cursor) XUndefineCursor(d, window);
     XFlush(d);
     invisible = false;
 }
@@ -111,8 +105,7 @@ void SCursor::Free()
 bool SCursor::CreateDefault()
 {
     Display* d = CurrentDisplay();
-    if (!d)
-        return false;
+    if (!d) return false;
     const int screen = DefaultScreen(d);
     const Colormap colormap = DefaultColormap(d, screen);
     XColor orange{};
@@ -129,10 +122,8 @@ bool SCursor::CreateDefault()
     const Window root = RootWindow(d, screen);
     ScopedPixmap source(d, XCreateBitmapFromData(d, root, image.data, Size, Size));
     ScopedPixmap shape(d, XCreateBitmapFromData(d, root, mask.data, Size, Size));
-    if (!source.pixmap || !shape.pixmap)
-        return false;
-    if (cursor && display)
-        XFreeCursor(display, cursor);
+    if (!source.pixmap || !shape.pixmap) return false;
+    if (cursor && display) XFreeCursor(display, cursor);
     cursor = XCreatePixmapCursor(d, source.pixmap, shape.pixmap, &black, &orange, 0, 0);
     display = d;
     invisible = false;

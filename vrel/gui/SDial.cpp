@@ -12,24 +12,21 @@ using namespace context;
 using vrel::threading::relaxedExchange;
 using vrel::threading::relaxedStore;
 
-SDial<int>::SDial(SGlobals* g, SControl* p, int id, const char* n, int s, int x, int y,
-                  int width, int height, bool labelBackground, bool wholeZone, int hostWindow,
-                  int v, int min, int max, int def)
+SDial<int>::SDial(SGlobals* g, SControl* p, int id, const char* n, int s, int x, int y, int width,
+                  int height, bool labelBackground, bool wholeZone, int hostWindow, int v, int min,
+                  int max, int def)
     : SControllable<int, false>(g, p, static_cast<unsigned>(id), n, s, x, y, width, height,
                                 hostWindow, false)
 {
     style |= styleOutlinesOnCrossing | styleCapture;
-    if (labelBackground)
-        controlType |= controlLabelBackground;
-    if (wholeZone)
-        controlType |= controlWholeZone;
+    if (labelBackground) controlType |= controlLabelBackground;
+    if (wholeZone) controlType |= controlWholeZone;
     // Not clipped: the creator's value stands as given.
     relaxedStore(value, v);
     SIControllable<int>::SetValueRange(min, max, def);
     valueCount = max == min ? 1 : max - min + 1;
     initialValue = v;
-    if (wholeZone)
-        handleZone = Rectangle{0, 0, width, height};
+    if (wholeZone) handleZone = Rectangle{0, 0, width, height};
     handleRect = Rectangle{0, 0, width, height};
     bufferSize = Size{width, height};
     MakeBuffer(width, height);
@@ -37,16 +34,13 @@ SDial<int>::SDial(SGlobals* g, SControl* p, int id, const char* n, int s, int x,
 
 SDial<int>::~SDial()
 {
-    if (ownsTexts)
-        delete[] valueTexts;
-    if (ownsTexts2)
-        delete[] valueTexts2;
+    if (ownsTexts) delete[] valueTexts;
+    if (ownsTexts2) delete[] valueTexts2;
 }
 
 bool SDial<int>::SetValue(int v, bool)
 {
-    if (relaxedExchange(value, v) == v)
-        return false;
+    if (relaxedExchange(value, v) == v) return false;
     Refresh();
     return true;
 }
@@ -66,11 +60,9 @@ const char* SDial<int>::TextFor(int v, char (&number)[16]) const
     // A value from a host's chunk can be any int: it never indexes past the table.
     const bool inTable = v >= 0 && v < valueCount;
     if (useTextTable) {
-        if (valueTexts && inTable)
-            return valueTexts[v].c_str();
+        if (valueTexts && inTable) return valueTexts[v].c_str();
     } else if (useTextTable2) {
-        if (valueTexts2 && inTable)
-            return valueTexts2[v].c_str();
+        if (valueTexts2 && inTable) return valueTexts2[v].c_str();
     }
     std::snprintf(number, sizeof number, "%i", v);
     return number;
@@ -78,8 +70,7 @@ const char* SDial<int>::TextFor(int v, char (&number)[16]) const
 
 void SDial<int>::Draw(const Rectangle&)
 {
-    if (!bufferDevice || !drawing)
-        return;
+    if (!bufferDevice || !drawing) return;
     const Rectangle whole{0, 0, client.right - client.left, client.bottom - client.top};
     SDrawDevice* windowDevice = drawing->GetDevice();
     drawing->SetDevice(bufferDevice.get());
@@ -121,12 +112,10 @@ void SDial<int>::DrawHandle()
 
 void SDial<int>::DrawValue()
 {
-    if (!valueFont)
-        return;
+    if (!valueFont) return;
     const int v = GetValue();
     drawing->SetFont(valueFont);
-    const int colour =
-        useSpecialColour && v == specialValue ? specialColour : GetLabelColour();
+    const int colour = useSpecialColour && v == specialValue ? specialColour : GetLabelColour();
     drawing->SetTextColour(colour, false);
     drawing->SetPen(statdata.FindPen(colour));
     const Rectangle r{handleRect.left + labelOffset.x, handleRect.top + labelOffset.y,
@@ -137,8 +126,7 @@ void SDial<int>::DrawValue()
 
 void SDial<int>::DrawOutlines(const Rectangle& r)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     drawing->SetPen(statdata.FindPen(hovering ? hoverColourOn : hoverColourOff));
     if (style & styleRounded)
         drawing->DrawRoundedRect(r, 5, 5);
@@ -149,8 +137,7 @@ void SDial<int>::DrawOutlines(const Rectangle& r)
 void SDial<int>::MouseStateChanged(bool* state, int code)
 {
     SControllable<int, false>::MouseStateChanged(state, code);
-    if (!widgetOption || code != msWheel)
-        return;
+    if (!widgetOption || code != msWheel) return;
     if (state[msWheelUp])
         ValueChange(true, 1);
     else if (state[msWheelDown])
@@ -172,8 +159,7 @@ void SDial<int>::Step(int dy, int y, int pixels)
 // every motion is reported relative to it, so no round trip is needed.
 void SDial<int>::MousePosChanged(int, int dy)
 {
-    if (!widgetOption || !input || !input->state[msCaptured] || dy == 0)
-        return;
+    if (!widgetOption || !input || !input->state[msCaptured] || dy == 0) return;
     const int y = input->y;
     const bool* s = input->state;
     if (s[msButton1]) {

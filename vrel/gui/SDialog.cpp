@@ -18,10 +18,8 @@ SDialog::~SDialog()
     titleFont = nullptr;
     // Nothing may find the cursor once it is freed; the children and the
     // window go with the container afterwards and no longer use the record.
-    if (dialogGlobals)
-        dialogGlobals->defaultCursor = nullptr;
-    for (const SWindowID& child : children)
-        child.control->globals = nullptr;
+    if (dialogGlobals) dialogGlobals->defaultCursor = nullptr;
+    for (const SWindowID& child : children) child.control->globals = nullptr;
     globals = nullptr;
     delete dialogGlobals;
     dialogGlobals = nullptr;
@@ -75,15 +73,13 @@ void SDialog::ShowModal()
 void SDialog::RunModalLoop()
 {
     Display* d = CurrentDisplay();
-    if (!d)
-        return;
+    if (!d) return;
     XFlush(d);
     const Atom protocols = SAtoms::Get(d).wmProtocols;
     while (Modal()) {
         XEvent e;
         XNextEvent(d, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == protocols)
-            return;
+        if (e.type == ClientMessage && e.xclient.message_type == protocols) return;
         eventProc(&e);
     }
     SetModal(false);

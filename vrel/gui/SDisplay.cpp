@@ -40,19 +40,18 @@ bool ReadWorkArea(Display* d, Window root, Atom workArea, Rectangle& out)
     unsigned long after = 0;
     unsigned char* raw = nullptr;
     if (XGetWindowProperty(d, root, workArea, 0, 4, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &raw) != Success)
+                           &after, &raw)
+        != Success)
         return false;
     XPtr<unsigned char> data(raw);
-    if (!data || type != XA_CARDINAL || format != 32 || items != 4 || after != 0)
-        return false;
+    if (!data || type != XA_CARDINAL || format != 32 || items != 4 || after != 0) return false;
     // Format 32 arrives as longs; CARDINAL values are unsigned 32-bit numbers.
     const auto* v = reinterpret_cast<const long*>(data.get());
     long long x = static_cast<unsigned int>(v[0]);
     long long y = static_cast<unsigned int>(v[1]);
     long long w = static_cast<unsigned int>(v[2]);
     long long h = static_cast<unsigned int>(v[3]);
-    if (w <= 0 || h <= 0 || x + w > INT_MAX || y + h > INT_MAX)
-        return false;
+    if (w <= 0 || h <= 0 || x + w > INT_MAX || y + h > INT_MAX) return false;
     out = Rectangle{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
                     static_cast<int>(y + h)};
     return true;
@@ -93,8 +92,7 @@ SDisplay& SDisplay::AllMonitorRects()
         if (workArea && screens > 1) {
             for (int i = 0; i < screens; ++i) {
                 Rectangle r;
-                if (ReadWorkArea(d, RootWindow(d, i), workArea, r))
-                    Append(r);
+                if (ReadWorkArea(d, RootWindow(d, i), workArea, r)) Append(r);
             }
         }
     }
@@ -120,13 +118,15 @@ void SDisplay::Estimate(int w, int h)
         const long n = std::lround(tall);
         const int mh = static_cast<int>(std::lround(static_cast<float>(h) / tall));
         for (long i = 0; i < n; ++i)
-            monitors.push_back(Rectangle{0, static_cast<int>(i) * mh, w, static_cast<int>(i + 1) * mh});
+            monitors.push_back(
+                Rectangle{0, static_cast<int>(i) * mh, w, static_cast<int>(i + 1) * mh});
     } else if (wide > 1.5f) {
         estimated = true;
         const long n = std::lround(wide);
         const int mw = static_cast<int>(std::lround(static_cast<float>(w) / wide));
         for (long i = 0; i < n; ++i)
-            monitors.push_back(Rectangle{static_cast<int>(i) * mw, 0, static_cast<int>(i + 1) * mw, h});
+            monitors.push_back(
+                Rectangle{static_cast<int>(i) * mw, 0, static_cast<int>(i + 1) * mw, h});
     } else {
         estimated = false;
         monitors.push_back(desktop);
@@ -136,8 +136,7 @@ void SDisplay::Estimate(int w, int h)
 
 void SDisplay::CenterOnWindow(SControl* control)
 {
-    if (!control)
-        return;
+    if (!control) return;
     int x = 0;
     int y = 0;
     control->GetClient2Screen(&x, &y);
@@ -147,8 +146,7 @@ void SDisplay::CenterOnWindow(SControl* control)
 
 void SDisplay::CenterOnWindow(SControl* control, const Point& p)
 {
-    if (!control || monitors.empty())
-        return;
+    if (!control || monitors.empty()) return;
     auto it = std::find_if(monitors.begin(), monitors.end(),
                            [&](const Rectangle& m) { return m.Contains(p.x, p.y); });
     const Rectangle& m = it != monitors.end() ? *it : monitors.front();

@@ -6,8 +6,7 @@ namespace vrel::gui {
 
 void SDrawObject::Draw(context::SDrawing* drawing)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     const int previous = drawing->GetBackgroundColour();
     drawing->SetBackground(backgroundColour, false);
     drawing->DrawBackground(Moved(offset), false);
@@ -16,8 +15,7 @@ void SDrawObject::Draw(context::SDrawing* drawing)
 
 void STextObject::Draw(context::SDrawing* drawing)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     SDrawObject::Draw(drawing);
     drawing->SetTextColour(textColour, false);
     drawing->DrawLabel(text, Moved(textOffset), alignment, context::SDrawing::Point{0, 0});
@@ -25,8 +23,7 @@ void STextObject::Draw(context::SDrawing* drawing)
 
 void STextObjectX::Draw(context::SDrawing* drawing)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     SDrawObject::Draw(drawing);
     drawing->SetFont(font);
     drawing->SetTextColour(textColour, false);

@@ -8,20 +8,17 @@ namespace vrel::gui {
 
 SEventManager::SEventManager()
 {
-    for (int i = 0; i < count; ++i)
-        handlers[i].type = i;
+    for (int i = 0; i < count; ++i) handlers[i].type = i;
 }
 
 void SEventManager::EnableHandler(int i)
 {
-    if (Valid(i))
-        vrel::threading::relaxedStore(handlers[i].enabled, true);
+    if (Valid(i)) vrel::threading::relaxedStore(handlers[i].enabled, true);
 }
 
 void SEventManager::DisableHandler(int i)
 {
-    if (Valid(i))
-        vrel::threading::relaxedStore(handlers[i].enabled, false);
+    if (Valid(i)) vrel::threading::relaxedStore(handlers[i].enabled, false);
 }
 
 bool SEventManager::EventHandled(int i) const
@@ -36,29 +33,24 @@ SEventHandler* SEventManager::GetEventHandler(int i)
 
 void SEventManager::EnableListener(SControl* control, int i)
 {
-    if (!Valid(i) || !control)
-        return;
+    if (!Valid(i) || !control) return;
     std::lock_guard lock(mutex);
     auto& l = handlers[i].listeners;
-    if (std::find(l.begin(), l.end(), control) == l.end())
-        l.push_back(control);
+    if (std::find(l.begin(), l.end(), control) == l.end()) l.push_back(control);
 }
 
 void SEventManager::DisableListener(SControl* control, int i)
 {
-    if (!Valid(i))
-        return;
+    if (!Valid(i)) return;
     std::lock_guard lock(mutex);
     auto& l = handlers[i].listeners;
     auto it = std::find(l.begin(), l.end(), control);
-    if (it != l.end())
-        l.erase(it);
+    if (it != l.end()) l.erase(it);
 }
 
 SControl* SEventManager::ListenerAt(int i, std::size_t index) const
 {
-    if (!Valid(i))
-        return nullptr;
+    if (!Valid(i)) return nullptr;
     std::lock_guard lock(mutex);
     const auto& l = handlers[i].listeners;
     return index < l.size() ? l[index] : nullptr;

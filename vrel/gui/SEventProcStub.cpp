@@ -18,8 +18,7 @@ public:
     {
         void* page = mmap(nullptr, size, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-        if (page == MAP_FAILED)
-            return;
+        if (page == MAP_FAILED) return;
         // movabs rax, imm64; jmp rax. The arguments stay in their registers.
         unsigned char code[12] = {0x48, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xe0};
         const auto target = reinterpret_cast<std::uint64_t>(&SControl::eventProc);
@@ -34,8 +33,7 @@ public:
     }
     ~StubPage()
     {
-        if (base)
-            munmap(base, size);
+        if (base) munmap(base, size);
     }
     StubPage(const StubPage&) = delete;
     StubPage& operator=(const StubPage&) = delete;

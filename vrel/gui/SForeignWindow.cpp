@@ -35,8 +35,7 @@ void Report(Display* display, const xcb_generic_error_t& error)
 xcb_connection_t* Connection(Display* display, Window window)
 {
     xcb_connection_t* connection = display ? XGetXCBConnection(display) : nullptr;
-    if (!connection || static_cast<xcb_window_t>(window) != window)
-        return nullptr;
+    if (!connection || static_cast<xcb_window_t>(window) != window) return nullptr;
     return connection;
 }
 
@@ -45,20 +44,16 @@ xcb_connection_t* Connection(Display* display, Window window)
 bool SForeignWindow::Attributes(Display* display, Window window, SForeignAttributes& out)
 {
     xcb_connection_t* connection = Connection(display, window);
-    if (!connection)
-        return false;
+    if (!connection) return false;
     const auto id = static_cast<xcb_window_t>(window);
     SControl::xerror.store(false, std::memory_order_relaxed);
     xcb_generic_error_t* rawError = nullptr;
     std::unique_ptr<xcb_get_window_attributes_reply_t, FreeDeleter> reply(
-        xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, id),
-            &rawError));
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
+                                        &rawError));
     std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(rawError);
-    if (error)
-        Report(display, *error);
-    if (!reply)
-        return false;
+    if (error) Report(display, *error);
+    if (!reply) return false;
     out.allEventMasks = static_cast<long>(reply->all_event_masks);
     out.doNotPropagateMask = static_cast<long>(reply->do_not_propagate_mask);
     out.overrideRedirect = reply->override_redirect != 0;
@@ -69,17 +64,14 @@ bool SForeignWindow::Attributes(Display* display, Window window, SForeignAttribu
 bool SForeignWindow::Parent(Display* display, Window window, Window& parent, Window& root)
 {
     xcb_connection_t* connection = Connection(display, window);
-    if (!connection)
-        return false;
+    if (!connection) return false;
     SControl::xerror.store(false, std::memory_order_relaxed);
     xcb_generic_error_t* rawError = nullptr;
     std::unique_ptr<xcb_query_tree_reply_t, FreeDeleter> reply(xcb_query_tree_reply(
         connection, xcb_query_tree(connection, static_cast<xcb_window_t>(window)), &rawError));
     std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(rawError);
-    if (error)
-        Report(display, *error);
-    if (!reply)
-        return false;
+    if (error) Report(display, *error);
+    if (!reply) return false;
     parent = reply->parent;
     root = reply->root;
     return true;

@@ -11,8 +11,7 @@ public:
     void SetValueRange(T min, T max, T def) override
     {
         SIValueRangeHolder<T>::SetValueRange(min, max, def);
-        valueScale =
-            max == min ? 1.0f : 1.0f / (static_cast<float>(max) - static_cast<float>(min));
+        valueScale = max == min ? 1.0f : 1.0f / (static_cast<float>(max) - static_cast<float>(min));
     }
     virtual void Reset() { this->ResetValue(); }
 

@@ -13,10 +13,7 @@ public:
     virtual ~SIValueHolder() = default;
 
     // False, and nothing happens, when the value is already v.
-    virtual bool SetValue(T v, bool)
-    {
-        return vrel::threading::relaxedExchange(value, v) != v;
-    }
+    virtual bool SetValue(T v, bool) { return vrel::threading::relaxedExchange(value, v) != v; }
     virtual T GetValue() { return vrel::threading::relaxedLoad(value); }
     virtual T GetValueDef() { return vrel::threading::relaxedLoad(valueDefault); }
     virtual bool ResetValue() { return SetValue(GetValueDef(), true); }

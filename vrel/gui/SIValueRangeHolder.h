@@ -11,10 +11,8 @@ class SIValueRangeHolder : public SIValueHolder<T> {
 public:
     void SetValueDef(T d) override
     {
-        if (d < valueMin)
-            d = valueMin;
-        if (d > valueMax)
-            d = valueMax;
+        if (d < valueMin) d = valueMin;
+        if (d > valueMax) d = valueMax;
         SIValueHolder<T>::SetValueDef(d);
     }
     virtual void SetValueRange(T min, T max, T def)
@@ -26,24 +24,20 @@ public:
     }
     virtual bool SetValueClipped(T v)
     {
-        if (v < valueMin)
-            v = valueMin;
-        if (v > valueMax)
-            v = valueMax;
+        if (v < valueMin) v = valueMin;
+        if (v > valueMax) v = valueMax;
         return this->SetValue(v, true);
     }
     virtual void SetValueMin(T m)
     {
         valueMin = m;
-        if (m > this->GetValueDef())
-            SIValueHolder<T>::SetValueDef(m);
+        if (m > this->GetValueDef()) SIValueHolder<T>::SetValueDef(m);
         CalcValueMed();
     }
     virtual void SetValueMax(T m)
     {
         valueMax = m;
-        if (m < this->GetValueDef())
-            SIValueHolder<T>::SetValueDef(m);
+        if (m < this->GetValueDef()) SIValueHolder<T>::SetValueDef(m);
         CalcValueMed();
     }
     // Moves the value to the middle directly: no repaint, no event.

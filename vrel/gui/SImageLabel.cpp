@@ -7,8 +7,8 @@ namespace vrel::gui {
 
 using namespace context;
 
-SImageLabel::SImageLabel(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x,
-                         int y, int width, int height, int hostWindow)
+SImageLabel::SImageLabel(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
+                         int width, int height, int hostWindow)
     : SWindow(g, p, i, n, s, x, y, width, height, hostWindow, false)
 {
 }
@@ -31,8 +31,7 @@ void SImageLabel::LoadBackground(void* xpm, int width, int height)
 
 void SImageLabel::Draw(const Rectangle&)
 {
-    if (!imageDevice || !drawing)
-        return;
+    if (!imageDevice || !drawing) return;
     const Rectangle r = Rect();
     drawing->DrawMemory(imageDevice.get(), Point{0, 0},
                         Rectangle{0, 0, r.right - r.left, r.bottom - r.top});

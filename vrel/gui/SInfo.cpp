@@ -67,8 +67,7 @@ public:
     {
         {
             std::lock_guard lock(mutex);
-            if (!thread.joinable())
-                return;
+            if (!thread.joinable()) return;
             stopping = true;
             Wake();
         }
@@ -93,8 +92,7 @@ private:
         if (!own) {
             std::lock_guard lock(mutex);
             failed = true;
-            if (pending)
-                WriteToStandardError(pendingCaption, pendingText);
+            if (pending) WriteToStandardError(pendingCaption, pendingText);
             pending = false;
             return;
         }
@@ -106,8 +104,7 @@ private:
             bool show = false;
             {
                 std::lock_guard lock(mutex);
-                if (stopping)
-                    break;
+                if (stopping) break;
                 if (pending) {
                     text.swap(pendingText);
                     caption.swap(pendingCaption);
@@ -116,8 +113,7 @@ private:
                 }
             }
             if (show) {
-                if (!box)
-                    box = std::make_unique<SMessageDialog>();
+                if (!box) box = std::make_unique<SMessageDialog>();
                 box->ShowInfo(text.c_str(), caption.c_str());
                 XFlush(own);
             }

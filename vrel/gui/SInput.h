@@ -33,10 +33,17 @@ enum MouseStateIndex : int {
 constexpr int PressedButton(int code)
 {
     switch (code) {
-    case msButton1: case msDouble1: return 1;
-    case msButton3: case msDouble3: return 3;
-    case msButton2: case msDouble2: return 2;
-    default: return 0;
+    case msButton1:
+    case msDouble1:
+        return 1;
+    case msButton3:
+    case msDouble3:
+        return 3;
+    case msButton2:
+    case msDouble2:
+        return 2;
+    default:
+        return 0;
     }
 }
 

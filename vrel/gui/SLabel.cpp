@@ -59,8 +59,7 @@ int SLabel<false>::GetLabelColour()
 void SLabel<false>::Highlight(bool on, int colour, int, int)
 {
     highlightColour = colour;
-    if (on == highlighted)
-        return;
+    if (on == highlighted) return;
     highlighted = on;
     // Without an outline of its own nothing would paint over the old
     // highlight frame, so switching it off needs the whole label again.
@@ -78,8 +77,7 @@ void SLabel<false>::SetSize(int width, int height)
 
 void SLabel<false>::SetLabel(const char* text)
 {
-    if (!labelFont)
-        return;
+    if (!labelFont) return;
     labelText.Set(text ? text : "");
     lines.clear();
     lineRects.clear();
@@ -108,19 +106,16 @@ void SLabel<false>::SetLabel(const char* text)
                 int descent = 0;
                 XCharStruct overall{};
                 XTextExtents(fs, p, len, &direction, &ascent, &descent, &overall);
-                if (overall.width > textWidth)
-                    textWidth = overall.width;
+                if (overall.width > textWidth) textWidth = overall.width;
                 textHeight += pieceHeight;
                 lastHeight = pieceHeight;
             } else {
                 // Fixed at the first empty piece: the height measured just
                 // before it, else that of "W" (the font's line height too).
-                if (emptyHeight < 0)
-                    emptyHeight = lastHeight >= 0 ? lastHeight : pieceHeight;
+                if (emptyHeight < 0) emptyHeight = lastHeight >= 0 ? lastHeight : pieceHeight;
                 textHeight += emptyHeight;
             }
-            if (!end)
-                break;
+            if (!end) break;
             p = end + 1;
         }
     }
@@ -172,8 +167,7 @@ void SLabel<false>::LayOutLines()
         lineRects.push_back(b);
         return;
     }
-    if (n == 0)
-        return;
+    if (n == 0) return;
     const int s = (b.bottom - b.top) / n;
     for (int i = 0; i < n - 1; ++i)
         lineRects.push_back(Rectangle{b.left, b.top + i * s, b.right, b.top + (i + 1) * s});
@@ -182,12 +176,11 @@ void SLabel<false>::LayOutLines()
 
 void SLabel<false>::RedrawLabel()
 {
-    if (!labelFont || lines.empty())
-        return;
+    if (!labelFont || lines.empty()) return;
     lineRects.clear();
     if (lines.size() == 1) {
-        lineRects.push_back(Rectangle{0, 0, client.right - client.left,
-                                      client.bottom - client.top});
+        lineRects.push_back(
+            Rectangle{0, 0, client.right - client.left, client.bottom - client.top});
         return;
     }
     LayOutLines();
@@ -195,8 +188,7 @@ void SLabel<false>::RedrawLabel()
 
 void SLabel<false>::DrawLabel()
 {
-    if (lines.empty() || !labelFont || !drawing)
-        return;
+    if (lines.empty() || !labelFont || !drawing) return;
     drawing->SetFont(labelFont);
     drawing->SetTextColour(Enabled() ? labelColour : labelColourInactive, false);
     drawing->SetPen(statdata.FindPen(drawing->GetTextColour(false)));
@@ -207,8 +199,7 @@ void SLabel<false>::DrawLabel()
 
 void SLabel<false>::Draw(const Rectangle&)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     const Rectangle whole{0, 0, client.right - client.left, client.bottom - client.top};
     if (!(style & styleRounded)) {
         SControl::Draw(whole);
@@ -226,8 +217,7 @@ void SLabel<false>::Draw(const Rectangle&)
 
 void SLabel<false>::DrawOutlines(const Rectangle& r)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     int colour;
     if (highlighted)
         colour = highlightColour;
@@ -252,18 +242,15 @@ void SLabel<false>::MouseStateChanged(bool* state, int code)
 bool SLabel<false>::PointerInWindow(Point& p, Point* root)
 {
     Display* d = CurrentDisplay();
-    if (!d || !window)
-        return false;
+    if (!d || !window) return false;
     Window r = 0;
     Window child = 0;
     int rx = 0;
     int ry = 0;
     unsigned mask = 0;
     // Asked of this window, the server answers in its coordinates as well.
-    if (!XQueryPointer(d, window, &r, &child, &rx, &ry, &p.x, &p.y, &mask))
-        return false;
-    if (root)
-        *root = Point{rx, ry};
+    if (!XQueryPointer(d, window, &r, &child, &rx, &ry, &p.x, &p.y, &mask)) return false;
+    if (root) *root = Point{rx, ry};
     return true;
 }
 

@@ -31,8 +31,7 @@ void SLiveControls::Remove(Window window, SControl* control)
 {
     std::lock_guard lock(mutex);
     auto it = controls.find(window);
-    if (it != controls.end() && it->second == control)
-        controls.erase(it);
+    if (it != controls.end() && it->second == control) controls.erase(it);
     std::erase_if(regions, [&](const PendingRegion& p) { return p.control == control; });
 }
 
@@ -55,11 +54,10 @@ context::SDrawRegion* SLiveControls::TakeRegion(SControl* control, unsigned long
     const auto wire = static_cast<std::uint32_t>(wireValue);
     std::lock_guard lock(mutex);
     auto it = std::find_if(regions.begin(), regions.end(), [&](const PendingRegion& p) {
-        return p.control == control &&
-               static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p.region)) == wire;
+        return p.control == control
+               && static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p.region)) == wire;
     });
-    if (it == regions.end())
-        return nullptr;
+    if (it == regions.end()) return nullptr;
     context::SDrawRegion* region = it->region;
     regions.erase(it);
     return region;

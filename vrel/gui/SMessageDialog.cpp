@@ -35,8 +35,7 @@ const char* OrEmpty(const char* text)
 
 int TextWidth(const SDrawFont* font, const char* text, int length)
 {
-    if (!font || !font->fontStruct || length <= 0)
-        return 0;
+    if (!font || !font->fontStruct || length <= 0) return 0;
     int direction = 0;
     int ascent = 0;
     int descent = 0;
@@ -100,8 +99,8 @@ SMessageDialog::SMessageDialog()
     Add(messageLabel);
 
     okButton = new SButton<false>(dialogGlobals, this, dialogGlobals->NextId(),
-                                  childName(" - MessageButton").c_str(), styleRounded, 140, 200,
-                                  40, 20, host, false);
+                                  childName(" - MessageButton").c_str(), styleRounded, 140, 200, 40,
+                                  20, host, false);
     okButton->SetColours(C(colourLowerBand), C(colourMuted), C(colourPanel), C(colourThruLit),
                          C(colourControlBackground), C(colourText), C(colourText));
     okButton->SetLabelColours(C(colourText), C(colourLabelDimmed));
@@ -125,8 +124,7 @@ SMessageDialog::Extent SMessageDialog::MeasureMessage(const char* message) const
 {
     Extent e;
     const char* text = OrEmpty(message);
-    if (!messageFont || !messageFont->fontStruct || !*text)
-        return e;
+    if (!messageFont || !messageFont->fontStruct || !*text) return e;
     const XFontStruct* fs = messageFont->fontStruct;
     const int lineHeight = fs->ascent + fs->descent;
     int lastHeight = -1;
@@ -140,12 +138,10 @@ SMessageDialog::Extent SMessageDialog::MeasureMessage(const char* message) const
             lastHeight = lineHeight;
         } else {
             // Fixed by the first empty line: the line before it, else "W".
-            if (emptyHeight < 0)
-                emptyHeight = lastHeight >= 0 ? lastHeight : lineHeight;
+            if (emptyHeight < 0) emptyHeight = lastHeight >= 0 ? lastHeight : lineHeight;
             e.height += emptyHeight;
         }
-        if (!end)
-            break;
+        if (!end) break;
         p = end + 1;
     }
     return e;
@@ -210,8 +206,7 @@ void SMessageDialog::ShowModal(const char* message, const char* caption)
     Foreground(true);
     SetShown(true);
     SetModal(true);
-    if (Display* d = CurrentDisplay())
-        XFlush(d);
+    if (Display* d = CurrentDisplay()) XFlush(d);
     RunModalLoop();
 }
 
@@ -228,8 +223,7 @@ void SMessageDialog::ShowInfo(const char* message, const char* caption)
     okButton->SetPosition(((m + 64) >> 1) - 20, y);
     okButton->Refresh();
     SetSize(m + 64, y + 40);
-    if (SDisplay* d = vrel::system::sd.display)
-        d->CenterOnWindow(this);
+    if (SDisplay* d = vrel::system::sd.display) d->CenterOnWindow(this);
     Foreground(true);
     Show();
     Foreground(true);
@@ -238,14 +232,12 @@ void SMessageDialog::ShowInfo(const char* message, const char* caption)
 
 void SMessageDialog::ParseEvent(SEvent* e)
 {
-    if (!e || !EventHandled(eventClick) || e->type != eventClick || e->a != 1 ||
-        e->sender != okButton)
+    if (!e || !EventHandled(eventClick) || e->type != eventClick || e->a != 1
+        || e->sender != okButton)
         return;
     CloseDialog();
-    if (okButton->style & styleCapture)
-        okButton->MouseReleaseCapture();
-    if (okButton->input)
-        okButton->input->Reset();
+    if (okButton->style & styleCapture) okButton->MouseReleaseCapture();
+    if (okButton->input) okButton->input->Reset();
 }
 
 } // namespace vrel::gui

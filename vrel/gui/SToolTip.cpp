@@ -45,16 +45,14 @@ SToolTip::SToolTip(SWindow* owner, bool)
     indicatorColour = statdata.Colour(colourAccent);
     normalFont = new context::SDrawFont(10, false, false, false, nullptr);
     boldFont = new context::SDrawFont(10, true, false, false, nullptr);
-    if (owner)
-        owner->Add(this);
+    if (owner) owner->Add(this);
 }
 
 SToolTip::~SToolTip()
 {
     // Content outlives its tip only as text: it no longer reaches this window.
     for (SControl* c : registeredControls)
-        if (c->tooltipData && c->tooltipData->tip == this)
-            c->tooltipData->tip = nullptr;
+        if (c->tooltipData && c->tooltipData->tip == this) c->tooltipData->tip = nullptr;
     delete normalFont;
     normalFont = nullptr;
     delete boldFont;
@@ -63,8 +61,7 @@ SToolTip::~SToolTip()
 
 void SToolTip::Open(SToolTipData* data, const Point& at)
 {
-    if (!data)
-        return;
+    if (!data) return;
     Close();
     currentData = data;
     SetSize(data->tipBounds.Width() + 48, data->tipBounds.Height() + 16);
@@ -79,16 +76,16 @@ void SToolTip::Open(SToolTipData* data, const Point& at)
 
 void SToolTip::Close()
 {
-    if (!shown)
-        return;
+    if (!shown) return;
     Hide();
     shown = false;
 }
 
 void SToolTip::Register(SControl* control)
 {
-    if (control && std::find(registeredControls.begin(), registeredControls.end(), control) ==
-                       registeredControls.end())
+    if (control
+        && std::find(registeredControls.begin(), registeredControls.end(), control)
+               == registeredControls.end())
         registeredControls.push_back(control);
 }
 
@@ -104,15 +101,13 @@ void SToolTip::Unregister(SControl* control, SToolTipData* data)
 void SToolTip::ToggleTooltips()
 {
     tooltipsOn = !tooltipsOn;
-    for (SControl* c : registeredControls)
-        c->EnableTooltip(tooltipsOn);
+    for (SControl* c : registeredControls) c->EnableTooltip(tooltipsOn);
     indicatorColour = statdata.Colour(tooltipsOn ? colourSignal : colourAccent);
 }
 
 void SToolTip::DrawTiprect(context::SDrawing* d)
 {
-    if (!d)
-        return;
+    if (!d) return;
     d->SetBrush(statdata.FindBrush(indicatorColour));
     d->FillRect(indicatorRect);
 }
@@ -120,14 +115,12 @@ void SToolTip::DrawTiprect(context::SDrawing* d)
 void SToolTip::MouseStateChanged(bool* state, int code)
 {
     SControl::MouseStateChanged(state, code);
-    if (code == context::msLeft || (state && !state[context::msInside]))
-        Close();
+    if (code == context::msLeft || (state && !state[context::msInside])) Close();
 }
 
 void SToolTip::Draw(const Rectangle&)
 {
-    if (!drawing)
-        return;
+    if (!drawing) return;
     const Rectangle r = Rect();
     const int W = r.Width();
     const int H = r.Height();
@@ -145,10 +138,8 @@ void SToolTip::Draw(const Rectangle&)
         drawing->SetPen(statdata.FindPen(outline));
         drawing->DrawRect(all);
     }
-    if (!currentData || currentData->objects.empty())
-        return;
-    for (const auto& o : currentData->objects)
-        o->Draw(drawing);
+    if (!currentData || currentData->objects.empty()) return;
+    for (const auto& o : currentData->objects) o->Draw(drawing);
 
     // The arrow points at the control, on the side the tip opened towards it.
     const int p = currentData->placement;
@@ -176,8 +167,7 @@ Point SToolTip::Placement(SToolTipData* data)
 {
     flipped = false;
     Display* d = CurrentDisplay();
-    if (!data || !data->control || !d || !data->control->window)
-        return Point{0, 0};
+    if (!data || !data->control || !d || !data->control->window) return Point{0, 0};
     SControl* c = data->control;
     const Rectangle cr = c->Rect();
     const int W = cr.Width();

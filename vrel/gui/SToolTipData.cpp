@@ -18,8 +18,7 @@ struct Extent {
 Extent Measure(const XFontStruct* fs, const char* text, int length)
 {
     Extent e;
-    if (!fs || length <= 0)
-        return e;
+    if (!fs || length <= 0) return e;
     int direction = 0;
     int ascent = 0;
     int descent = 0;
@@ -54,8 +53,7 @@ int SToolTipData::AddLabel(const Text& text, unsigned unused)
 
 int SToolTipData::AddLabel(Text& text, unsigned)
 {
-    if (!tip || !tip->normalFont)
-        return 0;
+    if (!tip || !tip->normalFont) return 0;
     lines.clear();
     lineRects.clear();
     const XFontStruct* fs = tip->normalFont->fontStruct;
@@ -75,8 +73,7 @@ int SToolTipData::AddLabel(Text& text, unsigned)
                 last = e.height;
             }
             h += last;
-            if (!end)
-                break;
+            if (!end) break;
             p = end + 1;
         }
         text.Tokenize(lines, "\n\t\r");
@@ -104,8 +101,8 @@ int SToolTipData::AddLabel(Text& text, unsigned)
         for (int i = 0; i < n - 1; ++i)
             lineRects.push_back(Rectangle{block.left, block.top + i * step, block.right,
                                           block.top + (i + 1) * step});
-        lineRects.push_back(Rectangle{block.left, block.top + (n - 1) * step, block.right,
-                                      block.bottom});
+        lineRects.push_back(
+            Rectangle{block.left, block.top + (n - 1) * step, block.right, block.bottom});
     }
 
     const std::size_t first = objects.size();
@@ -134,8 +131,7 @@ int SToolTipData::AddLabel(Text& text, unsigned)
 
 void SToolTipData::Calculate()
 {
-    if (objects.empty())
-        return;
+    if (objects.empty()) return;
     Rectangle bounds{1000000, 1000000, -100000, -100000};
     for (const auto& o : objects) {
         bounds.left = std::min(bounds.left, o->rect.left);
@@ -146,8 +142,7 @@ void SToolTipData::Calculate()
     const bool wider = bounds.Width() > tipBounds.Width();
     tipBounds = bounds;
     if (wider)
-        for (const auto& o : objects)
-            o->rect.right = o->rect.left + bounds.Width();
+        for (const auto& o : objects) o->rect.right = o->rect.left + bounds.Width();
 }
 
 SToolTipData::Point SToolTipData::GetOffset() const
@@ -157,8 +152,7 @@ SToolTipData::Point SToolTipData::GetOffset() const
 
 void SToolTipData::Close()
 {
-    if (tip)
-        tip->Close();
+    if (tip) tip->Close();
 }
 
 } // namespace vrel::gui

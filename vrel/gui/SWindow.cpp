@@ -46,14 +46,12 @@ void SWindow::CleanRessources()
 
 void SWindow::EnableChildren(bool enable)
 {
-    for (const SWindowID& child : children)
-        child.control->Enable(enable);
+    for (const SWindowID& child : children) child.control->Enable(enable);
 }
 
 void SWindow::Minimized()
 {
-    for (const SWindowID& child : children)
-        child.control->Minimized();
+    for (const SWindowID& child : children) child.control->Minimized();
 }
 
 // No control of the plug-in is an application main window; closing one
@@ -71,15 +69,13 @@ std::atomic<Atom> wm_change{0};
 void SWindow::WindowMinimize(bool b)
 {
     Display* d = CurrentDisplay();
-    if (!d)
-        return;
+    if (!d) return;
     Atom changeState = wm_change.load(std::memory_order_relaxed);
     if (!changeState) {
         changeState = XInternAtom(d, "WM_CHANGE_STATE", True);
         wm_change.store(changeState, std::memory_order_relaxed);
     }
-    if (!changeState)
-        return;
+    if (!changeState) return;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.display = d;
@@ -107,12 +103,10 @@ void SWindow::MousePosition(int x, int y)
 void SWindow::UpdateModifiers(int key, bool pressed)
 {
     SControl::UpdateModifiers(key, pressed);
-    if (!input)
-        return;
+    if (!input) return;
     for (const SWindowID& child : children) {
         context::SInput* other = child.control->input;
-        if (!other)
-            continue;
+        if (!other) continue;
         other->keyState = input->keyState;
         other->state[context::msAlt] = input->state[context::msAlt];
         other->state[context::msShift] = input->state[context::msShift];
@@ -138,47 +132,38 @@ void SWindow::CloseMenu() {}
 
 bool SWindow::IsSubcontrol(unsigned other)
 {
-    if (SControl::IsSubcontrol(other))
-        return true;
+    if (SControl::IsSubcontrol(other)) return true;
     return std::any_of(children.begin(), children.end(),
                        [&](const SWindowID& c) { return c.control->IsSubcontrol(other); });
 }
 
 void SWindow::Add(SControl* control)
 {
-    if (!control)
-        return;
+    if (!control) return;
     const int childId = static_cast<int>(control->id);
     children.push_back({control, childId});
     style |= styleHasChildren;
-    if (lowestId == -1 || childId < lowestId)
-        lowestId = childId;
-    if (highestId == -1 || childId > highestId)
-        highestId = childId;
+    if (lowestId == -1 || childId < lowestId) lowestId = childId;
+    if (highestId == -1 || childId > highestId) highestId = childId;
 }
 
 void SWindow::Remove(SControl* control, bool destroy)
 {
-    if (!control)
-        return;
+    if (!control) return;
     // The entry of this very control: with duplicate ids, removing another
     // child's entry would leave this one behind as a dangling pointer once
     // the control is deleted.
     auto it = std::find_if(children.begin(), children.end(),
                            [&](const SWindowID& c) { return c.control == control; });
-    if (it == children.end())
-        return;
+    if (it == children.end()) return;
     children.erase(it);
-    if (destroy)
-        delete control;
-    if (children.empty())
-        style &= ~styleHasChildren;
+    if (destroy) delete control;
+    if (children.empty()) style &= ~styleHasChildren;
 }
 
 bool SWindow::IsSubcontrol(int other)
 {
-    if (static_cast<Window>(static_cast<unsigned>(other)) == window)
-        return true;
+    if (static_cast<Window>(static_cast<unsigned>(other)) == window) return true;
     return std::any_of(children.begin(), children.end(), [&](const SWindowID& c) {
         return c.control->IsSubcontrol(static_cast<unsigned>(other));
     });
@@ -187,8 +172,7 @@ bool SWindow::IsSubcontrol(int other)
 void SWindow::Loop()
 {
     Display* d = CurrentDisplay();
-    if (!d)
-        return;
+    if (!d) return;
     while (running) {
         XEvent e;
         XNextEvent(d, &e);

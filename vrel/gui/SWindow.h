@@ -15,8 +15,8 @@ struct SWindowID {
 class SWindow : public SControl {
 public:
     SWindow() = default;
-    SWindow(SGlobals* globals, SControl* parent, unsigned id, const char* name, int style,
-            int x, int y, int width, int height, int hostWindow, bool flag);
+    SWindow(SGlobals* globals, SControl* parent, unsigned id, const char* name, int style, int x,
+            int y, int width, int height, int hostWindow, bool flag);
 
     ~SWindow() override;
     void CleanRessources() override;

@@ -21,8 +21,7 @@ extern thread_local Display* threadDisplay;
 // one, else to the plug-in's own (on the message box's thread: to its own).
 inline Display* CurrentDisplay()
 {
-    if (Display* own = threadDisplay)
-        return own;
+    if (Display* own = threadDisplay) return own;
     Display* host = dp.load(std::memory_order_acquire);
     return host ? host : dps.load(std::memory_order_acquire);
 }

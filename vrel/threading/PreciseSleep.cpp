@@ -12,8 +12,7 @@ int PreciseSleep(double seconds)
     request.tv_nsec = static_cast<long>((seconds - static_cast<double>(request.tv_sec)) * 1e9);
     timespec remaining{};
     int result;
-    while ((result = nanosleep(&request, &remaining)) == -1 && errno == EINTR)
-        request = remaining;
+    while ((result = nanosleep(&request, &remaining)) == -1 && errno == EINTR) request = remaining;
     return result;
 }
 

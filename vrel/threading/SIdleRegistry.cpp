@@ -23,18 +23,15 @@ void SIdleRegistry::Add(SIdleData entry)
     std::lock_guard lock(mutex);
     if (std::find(idledata.begin(), idledata.end(), entry) == idledata.end())
         idledata.push_back(entry);
-    if (!idletimerrunning)
-        StartLocked();
+    if (!idletimerrunning) StartLocked();
 }
 
 void SIdleRegistry::Remove(SIdleData entry)
 {
     std::unique_lock lock(mutex);
     auto it = std::find(idledata.begin(), idledata.end(), entry);
-    if (it != idledata.end())
-        idledata.erase(it);
-    if (OnIdleThread())
-        return;
+    if (it != idledata.end()) idledata.erase(it);
+    if (OnIdleThread()) return;
     changed.wait(lock, [&] { return !calling || !(current == entry); });
 }
 
@@ -55,17 +52,14 @@ void SIdleRegistry::AttachTimer(int period)
     std::lock_guard lock(mutex);
     ++timers;
     periodMs = period;
-    if (!idletimerrunning)
-        StartLocked();
+    if (!idletimerrunning) StartLocked();
 }
 
 void SIdleRegistry::DetachTimer()
 {
     std::unique_lock lock(mutex);
-    if (timers > 0)
-        --timers;
-    if (idletimerrunning && timers == 0 && idledata.empty())
-        StopLocked(lock);
+    if (timers > 0) --timers;
+    if (idletimerrunning && timers == 0 && idledata.empty()) StopLocked(lock);
 }
 
 void SIdleRegistry::StartLocked()
@@ -84,8 +78,7 @@ void SIdleRegistry::StartLocked()
 void SIdleRegistry::StopThread()
 {
     std::unique_lock lock(mutex);
-    if (idletimerrunning)
-        StopLocked(lock);
+    if (idletimerrunning) StopLocked(lock);
 }
 
 void SIdleRegistry::StopLocked(std::unique_lock<std::mutex>& lock)
@@ -97,12 +90,10 @@ void SIdleRegistry::StopLocked(std::unique_lock<std::mutex>& lock)
     // The routine ends by itself once it sees the flag; cancelling it could
     // cut a callback off in the middle of drawing.
     idlethread.Release();
-    if (!stopping)
-        return;
+    if (!stopping) return;
     stopping->stop = true;
     changed.notify_all();
-    if (fromIdleThread)
-        return;
+    if (fromIdleThread) return;
     changed.wait(lock, [&] { return stopping->exited; });
 }
 
@@ -129,11 +120,9 @@ void SIdleRegistry::Loop(const std::shared_ptr<Run>& self)
         // or remove entries.
         for (std::size_t i = 0; !self->stop && i < idledata.size(); ++i) {
             SIdleData entry = idledata[i];
-            if (!entry.fn)
-                continue;
+            if (!entry.fn) continue;
             void (*fn)(void*) = relaxedLoad(*entry.fn);
-            if (!fn)
-                continue;
+            if (!fn) continue;
             current = entry;
             calling = true;
             lock.unlock();

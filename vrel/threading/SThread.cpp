@@ -35,12 +35,10 @@ bool SThread::Start(Routine r, void* a)
     }
     routine = r;
     arg = a;
-    if (!routine || !arg)
-        return false;
+    if (!routine || !arg) return false;
 
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
-        return false;
+    if (pthread_attr_init(&attr) != 0) return false;
     int policy = 0;
     int minimum = -1;
     int maximum = -1;
@@ -53,14 +51,13 @@ bool SThread::Start(Routine r, void* a)
     if (ok) {
         sched_param param{};
         param.sched_priority = PriorityFor(priorityClass, minimum, maximum);
-        ok = pthread_attr_setschedpolicy(&attr, SCHED_OTHER) == 0 &&
-             pthread_attr_setschedparam(&attr, &param) == 0 &&
-             pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0 &&
-             pthread_create(&thread, &attr, routine, arg) == 0;
+        ok = pthread_attr_setschedpolicy(&attr, SCHED_OTHER) == 0
+             && pthread_attr_setschedparam(&attr, &param) == 0
+             && pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0
+             && pthread_create(&thread, &attr, routine, arg) == 0;
     }
     pthread_attr_destroy(&attr);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
     started = true;
     relaxedStore(waiting, false);
@@ -69,15 +66,13 @@ bool SThread::Start(Routine r, void* a)
 
 void SThread::Cancel()
 {
-    if (started)
-        pthread_cancel(thread);
+    if (started) pthread_cancel(thread);
     started = false;
 }
 
 void SThread::Detach()
 {
-    if (started)
-        pthread_detach(thread);
+    if (started) pthread_detach(thread);
 }
 
 void SThread::Release()
@@ -93,8 +88,7 @@ void SThread::Sleep(int ms)
 void SThread::Wait(int ms)
 {
     relaxedStore(waiting, true);
-    while (relaxedLoad(waiting))
-        Sleep(ms);
+    while (relaxedLoad(waiting)) Sleep(ms);
 }
 
 void SThread::Resume()

@@ -11,8 +11,7 @@ STimer::STimer(vrel::gui::SControl* control, unsigned id, unsigned x)
 
 STimer::~STimer()
 {
-    if (running)
-        Stop();
+    if (running) Stop();
     delete worker;
 }
 

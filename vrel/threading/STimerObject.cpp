@@ -58,8 +58,7 @@ void STimerObject::EndThread()
         run->stop = true;
         run->changed.notify_all();
         const bool fromWorker = run->selfKnown && pthread_equal(run->self, pthread_self());
-        if (!fromWorker)
-            run->changed.wait(lock, [&] { return run->exited; });
+        if (!fromWorker) run->changed.wait(lock, [&] { return run->exited; });
     }
     run.reset();
     if (thread) {
@@ -85,8 +84,7 @@ void* STimerObject::Loop(void* arg)
                 lock.unlock();
                 self->control->SendEvent(self->event);
                 lock.lock();
-                if (self->stop)
-                    break;
+                if (self->stop) break;
             }
         }
         self->changed.wait_for(lock, std::chrono::milliseconds(self->period),

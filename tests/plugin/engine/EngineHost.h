@@ -171,8 +171,8 @@ protected:
 // Little-endian field access in a chunk, at the record's literal offsets.
 inline std::int32_t ReadInt(const std::vector<unsigned char>& b, std::size_t at)
 {
-    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                                     (static_cast<std::uint32_t>(b[at + 3]) << 24));
+    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16)
+                                     | (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
 inline void WriteInt(std::vector<unsigned char>& b, std::size_t at, std::int32_t v)
 {

@@ -23,7 +23,8 @@ std::atomic<long> allocations{0};
 
 [[maybe_unused]] void note()
 {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 // A host that answers without allocating and keeps what it was handed.

@@ -7,14 +7,16 @@
 
 TEST(Demo, PrintsTheStepValuesInPlayOrder)
 {
-    std::string command = std::string(PW_PWHOST_PATH) + " " + PW_PLUGIN_PATH + " --demo 2>/dev/null";
+    std::string command = std::string(PW_PWHOST_PATH) + " " + PW_PLUGIN_PATH
+                          + " --demo 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<int> values;
     char line[256];
     while (std::fgets(line, sizeof line, pipe)) {
         int number = 0, value = 0;
-        if (std::sscanf(line, "%*f s %*d ch %*d control change number %d value %d", &number, &value) == 2) {
+        if (std::sscanf(line, "%*f s %*d ch %*d control change number %d value %d", &number, &value)
+            == 2) {
             EXPECT_EQ(number, 74);
             values.push_back(value);
         }
@@ -26,8 +28,9 @@ TEST(Demo, PrintsTheStepValuesInPlayOrder)
 
 TEST(Demo, BadArgumentsExitNonZeroWithAMessage)
 {
-    for (std::string args : {std::string(PW_PLUGIN_PATH) + " --demo extra", std::string("/nonexistent.so --demo"),
-                             std::string(PW_PLUGIN_PATH) + " --dmeo"}) {
+    for (std::string args :
+         {std::string(PW_PLUGIN_PATH) + " --demo extra", std::string("/nonexistent.so --demo"),
+          std::string(PW_PLUGIN_PATH) + " --dmeo"}) {
         std::string command = std::string(PW_PWHOST_PATH) + " " + args + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

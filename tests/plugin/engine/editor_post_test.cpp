@@ -92,7 +92,10 @@ TEST_F(EditorPosts, ParameterChangesMarkTheirIndexOnlyWhenSomethingChanged)
         {"a step", Param::Step0 + 2, 0.5f, {Param::Step0 + 2}},
         {"reset marks the step pointer", Param::Reset, 1.0f, {Param::NextStep}},
         {"reset off", Param::Reset, 0.0f, {Param::Reset}},
-        {"disabling the next step moves it", Param::Step0 + 2, 0.0f, {Param::NextStep, Param::Step0 + 2}},
+        {"disabling the next step moves it",
+         Param::Step0 + 2,
+         0.0f,
+         {Param::NextStep, Param::Step0 + 2}},
     };
     for (const auto& c : cases) {
         Set(c.index, c.value);

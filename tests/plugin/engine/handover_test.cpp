@@ -105,7 +105,8 @@ TEST_F(Handover, MalformedEventsAreNotPassedThrough)
     Prepare();
     for (const auto& c : cases) EXPECT_EQ(Block({c.input}), MidiList{}) << c.label;
     // Well-formed events of the same kinds still pass.
-    const MidiList good = {{0, 0xB0, 0x01, 0x48}, {0, 0xE0, 0x7F, 0x7F}, {0, 0xC0, 0x05, 0}, {0, 0xD0, 0x10, 0}};
+    const MidiList good = {
+        {0, 0xB0, 0x01, 0x48}, {0, 0xE0, 0x7F, 0x7F}, {0, 0xC0, 0x05, 0}, {0, 0xD0, 0x10, 0}};
     EXPECT_EQ(Block(good), good);
 }
 

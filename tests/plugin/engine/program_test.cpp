@@ -23,17 +23,27 @@ constexpr std::size_t BankSize = 24064;
 
 // Literal offsets of the program record.
 enum Offset : std::size_t {
-    OffName = 0, OffSteps = 48, OffNext = 112, OffTriggerNumber = 116, OffOutputNumber = 120,
-    OffPlayMode = 124, OffChannels = 128, OffTriggerFormat = 176, OffOutputFormat = 177,
-    OffMidiThru = 180, OffResetOnSwitch = 181, OffInputThru = 182, OffPresetSwitch = 183,
+    OffName = 0,
+    OffSteps = 48,
+    OffNext = 112,
+    OffTriggerNumber = 116,
+    OffOutputNumber = 120,
+    OffPlayMode = 124,
+    OffChannels = 128,
+    OffTriggerFormat = 176,
+    OffOutputFormat = 177,
+    OffMidiThru = 180,
+    OffResetOnSwitch = 181,
+    OffInputThru = 182,
+    OffPresetSwitch = 183,
 };
 
-const char* const ProgramWarning =
-    "Pulsewalk: Failed to load program\n(Reason: Saved with newer version\nThis version = 1.02\n"
-    "Some settings will be lost !)";
-const char* const BankWarning =
-    "Pulsewalk: Failed to load bank\n(Reason: Saved with newer version\nThis version = 1.02\n"
-    "Some settings will be lost !)";
+const char* const ProgramWarning
+    = "Pulsewalk: Failed to load program\n(Reason: Saved with newer version\nThis version = 1.02\n"
+      "Some settings will be lost !)";
+const char* const BankWarning
+    = "Pulsewalk: Failed to load bank\n(Reason: Saved with newer version\nThis version = 1.02\n"
+      "Some settings will be lost !)";
 
 } // namespace
 
@@ -51,7 +61,7 @@ TEST_F(Programs, ParameterValuesAndDisplays)
         {Param::NextStep, 1.0f, 1.0f, "off"},
         {Param::NextStep, 0.0f, 0.0f, "1"},
         {Param::NextStep, 0.47f, 8.0f / 16.0f, "9"}, // 7.52
-        {Param::PlayMode, 0.35f, 0.4f, "Random"}, // 3.5 as a float rounds up to 4
+        {Param::PlayMode, 0.35f, 0.4f, "Random"},    // 3.5 as a float rounds up to 4
         {Param::PlayMode, 1.0f, 1.0f, "Random"},
         {Param::PlayMode, 0.1f, 0.1f, "Reverse"},
         {Param::PlayMode, 0.2f, 0.2f, "FW - BW"},
@@ -78,9 +88,12 @@ TEST_F(Programs, ParameterValuesAndDisplays)
 TEST_F(Programs, OutOfRangeAndNonFiniteValuesAreIgnored)
 {
     SetStep(10, 64);
-    for (float bad : {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
-                      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
-        for (int index : {Param::Step0 + 10, int(Param::NextStep), int(Param::PlayMode), int(Param::MidiThru), int(Param::Trigger)}) Set(index, bad);
+    for (float bad :
+         {-0.01f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
+          std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+        for (int index : {Param::Step0 + 10, int(Param::NextStep), int(Param::PlayMode),
+                          int(Param::MidiThru), int(Param::Trigger)})
+            Set(index, bad);
         EXPECT_EQ(Get(Param::Step0 + 10), 0.5f);
         EXPECT_EQ(Get(Param::NextStep), 1.0f);
         EXPECT_EQ(Get(Param::PlayMode), 0.0f);
@@ -206,7 +219,8 @@ TEST_F(Programs, ChunkLayoutIsTheSameOnEveryArchitecture)
     auto bank = GetChunk(false);
     ASSERT_EQ(bank.size(), BankSize);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bank.begin()));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[127 * ProgramSize])), "128 - empty preset");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[127 * ProgramSize])),
+              "128 - empty preset");
     EXPECT_EQ(bank[127 * ProgramSize + OffPresetSwitch], 1);
 }
 
@@ -235,10 +249,10 @@ TEST_F(Programs, ChunkLoadsLeaveThePresetSwitchEqualInEveryProgram)
 {
     struct SwitchCase {
         const char* label;
-        bool program;       // a program chunk, else a bank chunk
-        bool switchBefore;  // parameter 0 before the load
+        bool program;        // a program chunk, else a bank chunk
+        bool switchBefore;   // parameter 0 before the load
         std::vector<int> on; // programs whose flag the chunk sets
-        bool expected;      // the flag in every program afterwards
+        bool expected;       // the flag in every program afterwards
     };
     // Program 5 is current in every case.
     const SwitchCase cases[] = {
@@ -258,11 +272,13 @@ TEST_F(Programs, ChunkLoadsLeaveThePresetSwitchEqualInEveryProgram)
 
         auto bank = GetChunk(false);
         int differing = 0;
-        for (int p = 0; p < 128; ++p) differing += bank[p * ProgramSize + OffPresetSwitch] != (c.expected ? 1 : 0);
+        for (int p = 0; p < 128; ++p)
+            differing += bank[p * ProgramSize + OffPresetSwitch] != (c.expected ? 1 : 0);
         EXPECT_EQ(differing, 0) << c.label;
         for (int p : {5, 6, 0}) {
             SelectProgram(p);
-            EXPECT_EQ(Get(Param::PresetSwitch), c.expected ? 1.0f : 0.0f) << c.label << ", program " << p;
+            EXPECT_EQ(Get(Param::PresetSwitch), c.expected ? 1.0f : 0.0f)
+                << c.label << ", program " << p;
         }
     }
 }
@@ -364,7 +380,8 @@ TEST_F(Programs, OlderBankFillsProgramsFrom78ByteBlocksAndKeepsTheLast)
     // Program 0 was selected again and reset; the others keep what lies beyond 78 bytes.
     EXPECT_EQ(ReadInt(bank, 1 * ProgramSize + OffNext), 16);
     EXPECT_EQ(bank[126 * ProgramSize + OffResetOnSwitch], 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[127 * ProgramSize])), "128 - empty preset");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bank[127 * ProgramSize])),
+              "128 - empty preset");
     EXPECT_EQ(ReadInt(bank, 127 * ProgramSize + OffSteps), 99);
 }
 
@@ -471,8 +488,9 @@ TEST_F(PanelOperations, PasteCarriesStepsNumbersModesAndOptionsButNotNameOrChann
     auto pasted = GetChunk(true);
 
     std::vector<unsigned char> expected = three;
-    std::copy(seven.begin(), seven.begin() + 48, expected.begin());           // name
-    std::copy(seven.begin() + 128, seven.begin() + 176, expected.begin() + 128); // channels, reserved
+    std::copy(seven.begin(), seven.begin() + 48, expected.begin()); // name
+    std::copy(seven.begin() + 128, seven.begin() + 176,
+              expected.begin() + 128); // channels, reserved
     // Reset on switch came along, so the paste reset the pointer (BW: last step).
     WriteInt(expected, OffNext, 6);
     EXPECT_EQ(pasted, expected);

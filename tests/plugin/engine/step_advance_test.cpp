@@ -104,6 +104,7 @@ TEST(StepAdvance, DirectionOfEveryMode)
     using enum StepDirection;
     const StepDirection expected[] = {Forward, Backward, Forward, Backward, Random, Random,
                                       Random,  Random,   Random,  Random,   Random};
-    for (int mode = 0; mode <= 10; ++mode) EXPECT_EQ(DirectionOfMode(PlayModeOf(mode)), expected[mode]) << mode;
+    for (int mode = 0; mode <= 10; ++mode)
+        EXPECT_EQ(DirectionOfMode(PlayModeOf(mode)), expected[mode]) << mode;
     EXPECT_EQ(DirectionOfMode(PlayModeOf(-1)), Random);
 }

@@ -27,7 +27,8 @@ TEST(Threads, BlocksRunWhileOtherThreadsChangeTheProgram)
     AEffect* fx = host.Instantiate(&InProcessEntry);
     ASSERT_NE(fx, nullptr);
     host.Resume(fx);
-    for (int k = 0; k < 16; ++k) host.SetParameter(fx, Param::StepIndex(k), static_cast<float>(k) / 15.0f);
+    for (int k = 0; k < 16; ++k)
+        host.SetParameter(fx, Param::StepIndex(k), static_cast<float>(k) / 15.0f);
     host.SetParameter(fx, Param::PresetSwitch, 1.0f);
     host.SetParameter(fx, Param::InputThru, 1.0f);
     host.SetParameter(fx, Param::ChannelIndex(1), 1.0f);

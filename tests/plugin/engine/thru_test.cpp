@@ -72,7 +72,8 @@ TEST_F(Thru, TrackedNotesAreReleasedOnce)
     // A note-off whose note-on never passed is swallowed.
     EXPECT_EQ(Block({NoteOff(2, 61)}), MidiList{});
     // Two note-ons of one note share a slot: one note-off, then nothing.
-    EXPECT_EQ(Block({NoteOn(1, 60, 10), NoteOn(1, 60, 20)}), (MidiList{NoteOn(1, 60, 10), NoteOn(1, 60, 20)}));
+    EXPECT_EQ(Block({NoteOn(1, 60, 10), NoteOn(1, 60, 20)}),
+              (MidiList{NoteOn(1, 60, 10), NoteOn(1, 60, 20)}));
     EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
     EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{});
     // The same note on another channel is another note.
@@ -86,7 +87,8 @@ TEST_F(Thru, SwitchingThruOffReleasesHeldNotesTwoBlocksLater)
     Set(Param::MidiThru, 0.0f);
     // During both blocks of the cycle notes do not pass.
     EXPECT_EQ(Block({NoteOn(1, 70, 90, 5)}), MidiList{});
-    EXPECT_EQ(Block({NoteOn(1, 71, 90, 5)}), (MidiList{NoteOff(1, 60), NoteOff(2, 61), NoteOff(16, 62)}));
+    EXPECT_EQ(Block({NoteOn(1, 71, 90, 5)}),
+              (MidiList{NoteOff(1, 60), NoteOff(2, 61), NoteOff(16, 62)}));
     // Afterwards notes pass again and the released ones are forgotten.
     EXPECT_EQ(Block({NoteOn(1, 72, 90), NoteOff(1, 60)}), MidiList{NoteOn(1, 72, 90)});
 }
@@ -114,8 +116,10 @@ TEST_F(Thru, FullNoteTableStopsPassingNewNotes)
         for (int n = 0; n < 16; ++n) notes.push_back(NoteOn(c, n, 1));
     EXPECT_EQ(Block(notes).size(), 256u);
     EXPECT_EQ(Block({NoteOn(1, 99, 1)}), MidiList{}) << "no slot left";
-    EXPECT_EQ(Block({NoteOn(1, 5, 7)}), MidiList{NoteOn(1, 5, 7)}) << "a held note still retriggers";
-    EXPECT_EQ(Block({NoteOff(1, 5), NoteOn(1, 99, 1)}), (MidiList{NoteOff(1, 5), NoteOn(1, 99, 1)}));
+    EXPECT_EQ(Block({NoteOn(1, 5, 7)}), MidiList{NoteOn(1, 5, 7)})
+        << "a held note still retriggers";
+    EXPECT_EQ(Block({NoteOff(1, 5), NoteOn(1, 99, 1)}),
+              (MidiList{NoteOff(1, 5), NoteOn(1, 99, 1)}));
 }
 
 TEST_F(Thru, ManualTrigger)

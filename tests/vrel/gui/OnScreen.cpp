@@ -15,8 +15,7 @@ namespace pwtest {
 bool WaitFor(const std::function<bool()>& done)
 {
     for (int i = 0; i < 500; ++i) {
-        if (done())
-            return true;
+        if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
@@ -30,21 +29,17 @@ std::vector<Window> ShownWithTitle(Display* d, const char* title)
     Window* children = nullptr;
     unsigned count = 0;
     XSync(d, False);
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return found;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return found;
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a{};
-        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
-            continue;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == title)
-                found.push_back(children[i]);
+            if (std::string(name) == title) found.push_back(children[i]);
             XFree(name);
         }
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
@@ -52,17 +47,14 @@ Pixels Grab(Display* d, Window w)
 {
     Pixels p;
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, w, &a))
-        return p;
+    if (!XGetWindowAttributes(d, w, &a)) return p;
     XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
                               static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (!image)
-        return p;
+    if (!image) return p;
     p.width = a.width;
     p.height = a.height;
     for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            p.values.push_back(XGetPixel(image, x, y));
+        for (int x = 0; x < a.width; ++x) p.values.push_back(XGetPixel(image, x, y));
     XDestroyImage(image);
     return p;
 }

@@ -22,8 +22,7 @@ int FreeDisplayNumber(int from)
         char socket[64];
         std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
         std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-        if (access(lock, F_OK) != 0 && access(socket, F_OK) != 0)
-            return n;
+        if (access(lock, F_OK) != 0 && access(socket, F_OK) != 0) return n;
     }
 }
 
@@ -41,26 +40,21 @@ void OwnXServer::Start(const std::string& args, const char* program, const std::
                        int number)
 {
     int fds[2];
-    if (pipe(fds) != 0)
-        return;
+    if (pipe(fds) != 0) return;
     char display[16];
     std::snprintf(display, sizeof display, ":%d", number);
-    std::vector<std::string> words{program, display, "-displayfd",
-                                   std::to_string(fds[1]), "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> words{program,     display, "-displayfd", std::to_string(fds[1]),
+                                   "-nolisten", "tcp",   "-noreset"};
     std::istringstream in(args);
-    for (std::string w; in >> w;)
-        words.push_back(w);
+    for (std::string w; in >> w;) words.push_back(w);
     pid = fork();
     if (pid == 0) {
         close(fds[0]);
         std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
+        for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        if (!host.empty())
-            setenv("DISPLAY", host.c_str(), 1);
-        if (!std::freopen("/dev/null", "w", stderr))
-            _exit(126);
+        if (!host.empty()) setenv("DISPLAY", host.c_str(), 1);
+        if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
         execvp(program, argv.data());
         _exit(127);
     }
@@ -70,8 +64,7 @@ void OwnXServer::Start(const std::string& args, const char* program, const std::
     pollfd p{fds[0], POLLIN, 0};
     while (pid > 0 && poll(&p, 1, 10000) > 0) {
         char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         answer += c;
     }
     close(fds[0]);

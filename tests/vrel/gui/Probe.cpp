@@ -47,8 +47,7 @@ void Probe::CloseDialog()
 std::vector<int> Probe::Codes() const
 {
     std::vector<int> codes;
-    for (const MouseCall& c : mouse)
-        codes.push_back(c.code);
+    for (const MouseCall& c : mouse) codes.push_back(c.code);
     return codes;
 }
 

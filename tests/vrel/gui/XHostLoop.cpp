@@ -11,8 +11,7 @@ XHostLoop::XHostLoop()
 {
     XInitThreads();
     display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
+    if (!display) return;
     // The host hands its connection to the plug-in, as at editor open.
     vrel::gui::dp.store(display);
     top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 480, 0, 0, 0);
@@ -23,10 +22,8 @@ XHostLoop::XHostLoop()
 
 XHostLoop::~XHostLoop()
 {
-    if (!display)
-        return;
-    if (top)
-        XDestroyWindow(display, top);
+    if (!display) return;
+    if (top) XDestroyWindow(display, top);
     XSync(display, False);
     vrel::gui::dp.store(nullptr);
     XCloseDisplay(display);
@@ -48,14 +45,12 @@ void XHostLoop::Pump()
 {
     for (;;) {
         XSync(display, False);
-        if (!XPending(display))
-            return;
+        if (!XPending(display)) return;
         while (XPending(display)) {
             XEvent e;
             XNextEvent(display, &e);
             if (e.type == ReparentNotify && e.xreparent.parent == top)
-                if (EventProc p = ReadEventProc(e.xreparent.window))
-                    proc = p;
+                if (EventProc p = ReadEventProc(e.xreparent.window)) proc = p;
             if (proc) {
                 proc(&e);
                 ++dispatched;

@@ -17,10 +17,30 @@ namespace {
 
 // The picture of the arrow; # black, o orange, anything else transparent.
 const char* const kArrow[24] = {
-    "#", "##", "#o#", "#oo#", "#ooo#", "#oooo#", "#ooooo#", "#oooooo#", "#ooooooo#",
-    "#oooooooo#", "#ooooooooo#", "#oooooooooo#", "#ooooooooooo#", "#oooooooooooo#",
-    "#ooooooo#######", "#ooo#ooo#", "#oo#.#ooo#", "#o#..#ooo#", "##....#ooo#", "#.....#ooo#",
-    ".......#ooo#", ".......#oo##", "........###", "",
+    "#",
+    "##",
+    "#o#",
+    "#oo#",
+    "#ooo#",
+    "#oooo#",
+    "#ooooo#",
+    "#oooooo#",
+    "#ooooooo#",
+    "#oooooooo#",
+    "#ooooooooo#",
+    "#oooooooooo#",
+    "#ooooooooooo#",
+    "#oooooooooooo#",
+    "#ooooooo#######",
+    "#ooo#ooo#",
+    "#oo#.#ooo#",
+    "#o#..#ooo#",
+    "##....#ooo#",
+    "#.....#ooo#",
+    ".......#ooo#",
+    ".......#oo##",
+    "........###",
+    "",
 };
 
 struct Shown {
@@ -36,8 +56,7 @@ Shown ShownCursor(Display* d)
 {
     Shown s;
     XFixesCursorImage* image = XFixesGetCursorImage(d);
-    if (!image)
-        return s;
+    if (!image) return s;
     s.width = image->width;
     s.height = image->height;
     s.xhot = image->xhot;
@@ -50,15 +69,13 @@ Shown ShownCursor(Display* d)
 
 bool IsArrow(const Shown& s)
 {
-    if (s.width != 24 || s.height != 24 || s.xhot != 0 || s.yhot != 0)
-        return false;
+    if (s.width != 24 || s.height != 24 || s.xhot != 0 || s.yhot != 0) return false;
     for (int y = 0; y < 24; ++y) {
         const std::string row = kArrow[y];
         for (int x = 0; x < 24; ++x) {
             const char c = x < static_cast<int>(row.size()) ? row[x] : '.';
             const std::uint32_t want = c == '#' ? 0xff000000u : c == 'o' ? 0xffff7f00u : 0u;
-            if (s.argb[y * 24 + x] != want)
-                return false;
+            if (s.argb[y * 24 + x] != want) return false;
         }
     }
     return true;

@@ -46,10 +46,8 @@ std::string LineOfWidth(const vrel::gui::context::SDrawFont* f, int width)
     for (char c : std::string("nmiaeoxWHIl")) {
         for (int n = 1; n < 200; ++n) {
             const std::string s(static_cast<std::size_t>(n), c);
-            if (Width(f, s) == width)
-                return s;
-            if (Width(f, s) > width)
-                break;
+            if (Width(f, s) == width) return s;
+            if (Width(f, s) > width) break;
         }
     }
     return {};
@@ -118,8 +116,8 @@ TEST_F(MessageBoxTest, SizeAndButtonFollowTheText)
         const char* what;
         std::string message;
         std::string caption;
-        int width;      // of the box
-        int height;     // of the box
+        int width;  // of the box
+        int height; // of the box
         int buttonLeft;
         int buttonTop;
     } cases[] = {
@@ -127,8 +125,8 @@ TEST_F(MessageBoxTest, SizeAndButtonFollowTheText)
         {"empty line between two", w200 + "\n\n" + w200, "", 264, 3 * h + 128, 112, 3 * h + 88},
         {"ending in a newline", w200 + "\n", "", 264, 2 * h + 128, 112, 2 * h + 88},
         {"empty message", "", "", 64, 128, 12, 88},
-        {"wider caption", "x", wideCaption, captionWidth + 64,
-         h + 128, ((captionWidth + 64) >> 1) - 20, h + 88},
+        {"wider caption", "x", wideCaption, captionWidth + 64, h + 128,
+         ((captionWidth + 64) >> 1) - 20, h + 88},
     };
     ASSERT_GT(captionWidth, 200);
     for (const Case& c : cases) {
@@ -216,8 +214,7 @@ TEST_F(MessageBoxTest, ModalLoopIsSizedByTheMessageAndEndsOnTheCloseRequest)
         const Atom protocols = XInternAtom(other, "WM_PROTOCOLS", False);
         for (int i = 0; i < 500; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(other, box->window, &a) && a.map_state == IsViewable)
-                break;
+            if (XGetWindowAttributes(other, box->window, &a) && a.map_state == IsViewable) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         XEvent e{};
@@ -289,8 +286,7 @@ protected:
         Window found = 0;
         WaitFor([&] {
             const std::vector<Window> shown = ShownWithTitle(host.display, caption);
-            if (shown.size() != 1)
-                return false;
+            if (shown.size() != 1) return false;
             XWindowAttributes a{};
             XGetWindowAttributes(host.display, shown[0], &a);
             found = shown[0];
@@ -320,7 +316,8 @@ protected:
 
 TEST_F(InfoBoxTest, ShowsPaintsAndClosesOnOkWithNobodyDispatching)
 {
-    const char* text = "Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)";
+    const char* text
+        = "Failed to load plugin\n(Reason: System not supported\nPlease check the requirements)";
     const Pixels expected = Reference(text, "Pulsewalk");
     ASSERT_GT(expected.width, 64);
 
@@ -345,8 +342,9 @@ TEST_F(InfoBoxTest, ShowsPaintsAndClosesOnOkWithNobodyDispatching)
 TEST_F(InfoBoxTest, SecondMessageReplacesTheTextOfTheVisibleBox)
 {
     const char* first = "Failed to load program";
-    const char* second = "Failed to load bank\n(Reason: Saved with newer version\nThis version = 1.02\n"
-                         "Some settings will be lost !)";
+    const char* second
+        = "Failed to load bank\n(Reason: Saved with newer version\nThis version = 1.02\n"
+          "Some settings will be lost !)";
     const Pixels one = Reference(first, "Pulsewalk");
     const Pixels two = Reference(second, "Pulsewalk");
     ASSERT_NE(one.height, two.height);

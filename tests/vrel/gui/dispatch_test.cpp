@@ -100,11 +100,10 @@ INSTANTIATE_TEST_SUITE_P(Timing, DoubleClickTest,
                                            DoubleCase{2, 2, 0, msDouble2},
                                            DoubleCase{1, 3, 100, msButton3}),
                          [](const ::testing::TestParamInfo<DoubleCase>& info) {
-                             const DoubleCase& c = info.param;
-                             return "button" + std::to_string(c.firstButton) + "then" +
-                                    std::to_string(c.secondButton) + "after" +
-                                    std::to_string(c.gap) + "ms";
-                         });
+    const DoubleCase& c = info.param;
+    return "button" + std::to_string(c.firstButton) + "then" + std::to_string(c.secondButton)
+           + "after" + std::to_string(c.gap) + "ms";
+});
 
 TEST_F(ToolkitTest, PressBetweenBreaksDoubleClick)
 {

@@ -28,8 +28,7 @@ public:
     ~Server()
     {
         vrel::gui::dp.store(nullptr);
-        if (display)
-            XCloseDisplay(display);
+        if (display) XCloseDisplay(display);
     }
     OwnXServer server;
     Display* display;
@@ -41,8 +40,7 @@ class TwoHeads {
 public:
     TwoHeads()
         : host("-screen 0 2600x1100x24"),
-          nested("+xinerama -screen 1280x1024+0+0 -screen 1280x1024+1280+0", "Xephyr",
-                 host.Name()),
+          nested("+xinerama -screen 1280x1024+0+0 -screen 1280x1024+1280+0", "Xephyr", host.Name()),
           display(nested.Open())
     {
         vrel::gui::dp.store(display);
@@ -50,8 +48,7 @@ public:
     ~TwoHeads()
     {
         vrel::gui::dp.store(nullptr);
-        if (display)
-            XCloseDisplay(display);
+        if (display) XCloseDisplay(display);
     }
     OwnXServer host;
     OwnXServer nested;
@@ -76,8 +73,8 @@ TEST(MonitorScan, SingleScreenIsEstimatedFromItsShape)
         {"1920x1080x24", false, Monitors({{0, 0, 1920, 1080}})},
         {"1024x1600x24", true, Monitors({{0, 0, 1024, 819}, {0, 819, 1024, 1638}})},
         {"1280x1024x24", false, Monitors({{0, 0, 1280, 1024}})},
-        {"3840x1024x24", true, Monitors({{0, 0, 1280, 1024}, {1280, 0, 2560, 1024},
-                                         {2560, 0, 3840, 1024}})},
+        {"3840x1024x24", true,
+         Monitors({{0, 0, 1280, 1024}, {1280, 0, 2560, 1024}, {2560, 0, 3840, 1024}})},
     };
     for (const Case& c : cases) {
         Server server(std::string("-extension RANDR -screen 0 ") + c.screen);
@@ -124,8 +121,9 @@ void SetWorkArea(Display* d, int screen, const Answer& a)
     const Atom type = a.type;
     const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
     std::vector<short> shorts(items.begin(), items.end());
-    const unsigned char* data = format == 32 ? reinterpret_cast<const unsigned char*>(items.data())
-                                             : reinterpret_cast<const unsigned char*>(shorts.data());
+    const unsigned char* data = format == 32
+                                    ? reinterpret_cast<const unsigned char*>(items.data())
+                                    : reinterpret_cast<const unsigned char*>(shorts.data());
     XChangeProperty(d, RootWindow(d, screen), workArea, type, format, PropModeReplace, data,
                     static_cast<int>(items.size()));
 }
@@ -142,15 +140,18 @@ TEST(MonitorScan, WorkAreasOfSeveralScreens)
         Answer second;
         std::vector<Rectangle> monitors;
     } cases[] = {
-        {"both good", {XA_CARDINAL, 32, 4, {0, 0, 1024, 768}},
+        {"both good",
+         {XA_CARDINAL, 32, 4, {0, 0, 1024, 768}},
          Monitors({{0, 24, 1280, 1024}, {0, 0, 1024, 768}})},
         {"atom type", {XA_ATOM, 32, 4, {0, 0, 1024, 768}}, Monitors({{0, 24, 1280, 1024}})},
         {"format 16", {XA_CARDINAL, 16, 4, {0, 0, 1024, 768}}, Monitors({{0, 24, 1280, 1024}})},
         {"three items", {XA_CARDINAL, 32, 3, {0, 0, 1024}}, Monitors({{0, 24, 1280, 1024}})},
-        {"eight items", {XA_CARDINAL, 32, 8, {0, 0, 1024, 768, 0, 0, 1024, 768}},
+        {"eight items",
+         {XA_CARDINAL, 32, 8, {0, 0, 1024, 768, 0, 0, 1024, 768}},
          Monitors({{0, 24, 1280, 1024}})},
         {"zero width", {XA_CARDINAL, 32, 4, {0, 0, 0, 768}}, Monitors({{0, 24, 1280, 1024}})},
-        {"beyond int", {XA_CARDINAL, 32, 4, {0x7fffff00, 0, 0x1000, 768}},
+        {"beyond int",
+         {XA_CARDINAL, 32, 4, {0x7fffff00, 0, 0x1000, 768}},
          Monitors({{0, 24, 1280, 1024}})},
     };
     for (const Case& c : cases) {

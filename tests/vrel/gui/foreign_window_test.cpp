@@ -60,9 +60,9 @@ TEST_F(ToolkitTest, ForeignWindowReadsLeaveTheHostsErrorHandlerAlone)
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
     attrs.event_mask = KeyPressMask | ExposureMask;
-    const Window foreign =
-        XCreateWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
+    const Window foreign = XCreateWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0,
+                                         CopyFromParent, InputOutput, CopyFromParent,
+                                         CWOverrideRedirect | CWEventMask, &attrs);
     XSync(other, False);
     const Window missing = 0x7ffffff0;
 
@@ -78,17 +78,14 @@ TEST_F(ToolkitTest, ForeignWindowReadsLeaveTheHostsErrorHandlerAlone)
         while (!stop.load()) {
             const XErrorHandler before = XSetErrorHandler(&TemporaryHandler);
             const XErrorHandler during = XSetErrorHandler(before);
-            if (before != &BaseHandler || during != &TemporaryHandler)
-                strangers.fetch_add(1);
+            if (before != &BaseHandler || during != &TemporaryHandler) strangers.fetch_add(1);
             swaps.fetch_add(1);
         }
     });
     {
         QuietStderr quiet;
-        for (int i = 0; i < 200; ++i)
-            a->Inherit(static_cast<int>(i % 2 ? missing : foreign));
-        while (swaps.load() < 1000)
-            std::this_thread::yield();
+        for (int i = 0; i < 200; ++i) a->Inherit(static_cast<int>(i % 2 ? missing : foreign));
+        while (swaps.load() < 1000) std::this_thread::yield();
     }
     stop = true;
     hostThread.join();

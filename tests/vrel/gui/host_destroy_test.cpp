@@ -16,8 +16,7 @@ namespace {
 [[noreturn]] void DestroyHostWindowThenUseControls()
 {
     XHostLoop host;
-    if (!host.display)
-        _exit(3);
+    if (!host.display) _exit(3);
     SGlobals globals;
     auto* panel = new Probe(&globals, nullptr, 1, "panel", 0, 0, 0, 400, 300, 0, false);
     panel->Show();
@@ -30,8 +29,7 @@ namespace {
     a->Add(inner);
     inner->MouseSetCapture();
     host.Pump();
-    if (capture.load() != inner)
-        _exit(5);
+    if (capture.load() != inner) _exit(5);
     const Window windows[] = {panel->window, a->window, inner->window};
     Probe* controls[] = {panel, a, inner};
 

@@ -72,11 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F5", XK_F5, 0, static_cast<int>(XK_F5), 5},
                       KeyCase{"control", XK_Control_L, 0, 18, 3}),
     [](const ::testing::TestParamInfo<KeyCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
     });
 
 TEST_F(KeyTest, ShiftReportsItsOwnState)

@@ -20,8 +20,7 @@ context::SDrawRegion* FakeRegion(int i)
 
 TEST_F(ToolkitTest, QueuedExposesCollapseIntoOneDraw)
 {
-    for (int i = 0; i < 10; ++i)
-        a->RefreshRectangle(Rectangle{i, i, i + 5, i + 5});
+    for (int i = 0; i < 10; ++i) a->RefreshRectangle(Rectangle{i, i, i + 5, i + 5});
     host.Pump();
     EXPECT_EQ(a->draws, 1);
     EXPECT_EQ(a->lastDraw.left, 0);
@@ -114,8 +113,7 @@ TEST_F(ToolkitTest, NotificationsReachListenersInOrder)
     EXPECT_EQ(l->received[0].b, 2);
     EXPECT_EQ(l->received[0].sender, a);
     EXPECT_EQ(a->events.GetEventHandler(3)->listeners.size(), 3u);
-    for (int type : {13, -1})
-        EXPECT_EQ(a->SendEvent(type, 1, 1, 0, nullptr, a, nullptr), 0);
+    for (int type : {13, -1}) EXPECT_EQ(a->SendEvent(type, 1, 1, 0, nullptr, a, nullptr), 0);
     EXPECT_EQ(l->received.size(), 1u);
     a->RemoveEventListener(l, 3);
     a->SendEvent(3, 1, 1, 0, nullptr, a, nullptr);
@@ -135,8 +133,7 @@ TEST_F(ToolkitTest, BasePaintingDrawsFrameAndOutline)
     auto pixel = [&](Window w, int x, int y) {
         XImage* image = XGetImage(host.display, w, x, y, 1, 1, AllPlanes, ZPixmap);
         const unsigned long p = image ? XGetPixel(image, 0, 0) : ~0UL;
-        if (image)
-            XDestroyImage(image);
+        if (image) XDestroyImage(image);
         return static_cast<int>(p);
     };
     const int c10 = statdata.Colour(10);

@@ -13,9 +13,9 @@
 using namespace pwtest;
 using vrel::gui::Point;
 using vrel::gui::Rectangle;
+using vrel::gui::STextObjectX;
 using vrel::gui::SToolTip;
 using vrel::gui::SToolTipData;
-using vrel::gui::STextObjectX;
 
 namespace {
 
@@ -36,8 +36,8 @@ protected:
         int asc = 0;
         int desc = 0;
         XCharStruct overall{};
-        XTextExtents(tip->normalFont->fontStruct, s.data(), static_cast<int>(s.size()), &dir,
-                     &asc, &desc, &overall);
+        XTextExtents(tip->normalFont->fontStruct, s.data(), static_cast<int>(s.size()), &dir, &asc,
+                     &desc, &overall);
         return overall.width;
     }
 
@@ -142,10 +142,14 @@ enum class Side { Down, Up, Left, Right };
 Point ArrowPixel(Side s, int W, int H)
 {
     switch (s) {
-    case Side::Down: return {W >> 1, H - 3};
-    case Side::Up: return {W >> 1, 3};
-    case Side::Left: return {3, H >> 1};
-    case Side::Right: return {W - 3, H >> 1};
+    case Side::Down:
+        return {W >> 1, H - 3};
+    case Side::Up:
+        return {W >> 1, 3};
+    case Side::Left:
+        return {3, H >> 1};
+    case Side::Right:
+        return {W - 3, H >> 1};
     }
     return {};
 }
@@ -168,10 +172,20 @@ TEST_F(ToolTipTest, PlacementFlipsAtEachEdgeAndTheArrowPointsAtTheControl)
         {"above", 500, 500, 0, false, {500 + ((100 - w) >> 1), 500 - h - 3}, Side::Down},
         {"above at the top", 500, 5, 0, true, {500 + ((100 - w) >> 1), 48}, Side::Up},
         {"below", 500, 500, 2, false, {500 + ((100 - w) >> 1), 543}, Side::Up},
-        {"below at the bottom", 500, 1000, 2, true, {500 + ((100 - w) >> 1), 1000 - h - 3},
+        {"below at the bottom",
+         500,
+         1000,
+         2,
+         true,
+         {500 + ((100 - w) >> 1), 1000 - h - 3},
          Side::Down},
         {"right", 500, 500, 1, false, {603, 500 + ((40 - h) >> 1)}, Side::Left},
-        {"right at the right edge", 1200, 500, 1, true, {1200 - w - 3, 500 + ((40 - h) >> 1)},
+        {"right at the right edge",
+         1200,
+         500,
+         1,
+         true,
+         {1200 - w - 3, 500 + ((40 - h) >> 1)},
          Side::Right},
         {"left", 500, 500, 3, false, {500 - w - 3, 500 + ((40 - h) >> 1)}, Side::Right},
         {"left at the left edge", 2, 500, 3, true, {105, 500 + ((40 - h) >> 1)}, Side::Left},
@@ -198,8 +212,8 @@ TEST_F(ToolTipTest, PlacementFlipsAtEachEdgeAndTheArrowPointsAtTheControl)
         ASSERT_EQ(p.height, h) << c.what;
         for (Side s : {Side::Down, Side::Up, Side::Left, Side::Right}) {
             const Point px = ArrowPixel(s, w, h);
-            const bool orange = p.values[static_cast<std::size_t>(px.y * w + px.x)] ==
-                                static_cast<unsigned long>(tip->arrowColour);
+            const bool orange = p.values[static_cast<std::size_t>(px.y * w + px.x)]
+                                == static_cast<unsigned long>(tip->arrowColour);
             EXPECT_EQ(orange, s == c.arrow) << c.what << ", side " << static_cast<int>(s);
         }
         control->HideTooltip();

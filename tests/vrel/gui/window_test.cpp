@@ -31,8 +31,7 @@ Window ParentOf(Display* d, Window w)
     Window* children = nullptr;
     unsigned count = 0;
     XQueryTree(d, w, &root, &parent, &children, &count);
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return parent;
 }
 
@@ -213,8 +212,7 @@ TEST_F(ToolkitTest, RoundShape)
         int count = 0;
         int ordering = 0;
         XRectangle* r = XShapeGetRectangles(host.display, w, ShapeBounding, &count, &ordering);
-        if (r)
-            XFree(r);
+        if (r) XFree(r);
         return count;
     };
     a->SetRoundShape(true);
@@ -379,16 +377,14 @@ TEST_F(ToolkitTest, MinimizeAsksWindowManagerForState)
     // The atom exists once a window manager (here: the test) knows it.
     const Atom changeState = XInternAtom(host.display, "WM_CHANGE_STATE", False);
     XSync(host.display, False);
-    Probe popup(&globals, nullptr, 112, "popup", stylePopup | styleInRoot, 0, 0, 20, 20, 0,
-                false);
+    Probe popup(&globals, nullptr, 112, "popup", stylePopup | styleInRoot, 0, 0, 20, 20, 0, false);
     std::vector<long> states;
     for (bool normal : {true, false}) {
         popup.WindowMinimize(normal);
         XSync(host.display, False);
         XEvent e;
         while (XCheckTypedWindowEvent(host.display, popup.window, ClientMessage, &e))
-            if (e.xclient.message_type == changeState)
-                states.push_back(e.xclient.data.l[0]);
+            if (e.xclient.message_type == changeState) states.push_back(e.xclient.data.l[0]);
     }
     XSelectInput(host.display, root, NoEventMask);
     EXPECT_EQ(states, (std::vector<long>{NormalState, IconicState}));

@@ -30,8 +30,7 @@ void Slow(void* arg)
 {
     inside.fetch_add(1);
     std::this_thread::sleep_for(30ms);
-    if (static_cast<std::atomic<bool>*>(arg)->load())
-        overlapped.store(true);
+    if (static_cast<std::atomic<bool>*>(arg)->load()) overlapped.store(true);
     inside.fetch_sub(1);
 }
 
@@ -40,8 +39,7 @@ bool WaitFor(F done, std::chrono::milliseconds limit = 5000ms)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(1ms);
     }
     return true;

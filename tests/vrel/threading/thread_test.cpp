@@ -43,7 +43,7 @@ TEST(SThreadTest, PriorityClasses)
 {
     struct Case {
         int cls, min, max, expected;
-    } cases[] = {{2, 1, 99, 50}, {2, 0, 0, 0}, {3, 1, 99, 99}, {4, 1, 99, 99},
+    } cases[] = {{2, 1, 99, 50}, {2, 0, 0, 0},  {3, 1, 99, 99}, {4, 1, 99, 99},
                  {0, 1, 99, 1},  {1, 1, 99, 1}, {7, 1, 99, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(SThread::PriorityFor(c.cls, c.min, c.max), c.expected) << c.cls;
@@ -53,8 +53,7 @@ TEST(SThreadTest, WaitEndsOnResume)
 {
     SThread t;
     std::thread resumer([&] {
-        while (!vrel::threading::relaxedLoad(t.waiting))
-            std::this_thread::yield();
+        while (!vrel::threading::relaxedLoad(t.waiting)) std::this_thread::yield();
         t.Resume();
     });
     t.Wait(1);

@@ -22,11 +22,9 @@ class TickCounter : public SControl {
 public:
     void ParseEvent(SEvent* e) override
     {
-        if (e->type == 9 && e->a == 1 && e->sender == sender)
-            lastId.store(e->b);
+        if (e->type == 9 && e->a == 1 && e->sender == sender) lastId.store(e->b);
         ticks.fetch_add(1);
-        if (slow)
-            std::this_thread::sleep_for(20ms);
+        if (slow) std::this_thread::sleep_for(20ms);
         busy.store(false);
     }
     SControl* sender = nullptr;
@@ -41,8 +39,7 @@ bool WaitFor(F done)
 {
     const auto end = std::chrono::steady_clock::now() + 5s;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+        if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(1ms);
     }
     return true;
@@ -134,13 +131,11 @@ TEST_F(TimerTest, AddTimerListensToItself)
 TEST_F(TimerTest, ListenersChangeWhileTicksAreSent)
 {
     std::vector<std::unique_ptr<TickCounter>> others;
-    for (int i = 0; i < 64; ++i)
-        others.push_back(std::make_unique<TickCounter>());
+    for (int i = 0; i < 64; ++i) others.push_back(std::make_unique<TickCounter>());
     control.CreateTimer(1, true);
     const auto end = std::chrono::steady_clock::now() + 300ms;
     while (std::chrono::steady_clock::now() < end) {
-        for (auto& other : others)
-            control.AddEventListener(other.get(), vrel::gui::eventTimerTick);
+        for (auto& other : others) control.AddEventListener(other.get(), vrel::gui::eventTimerTick);
         for (auto& other : others)
             control.RemoveEventListener(other.get(), vrel::gui::eventTimerTick);
     }

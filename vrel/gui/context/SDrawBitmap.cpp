@@ -17,8 +17,7 @@ constexpr unsigned xpmCloseness = 40000;
 // colour. "#RRGGBB" names are parsed without the server.
 int AllocateColour(Display* display, Colormap colormap, char* name, XColor* colour, void*)
 {
-    if (name && !XParseColor(display, colormap, name, colour))
-        return 0;
+    if (name && !XParseColor(display, colormap, name, colour)) return 0;
     colour->pixel = static_cast<unsigned long>(static_cast<unsigned>(
         vrel::gui::SCOL(colour->red >> 8, colour->green >> 8, colour->blue >> 8)));
     return 1;
@@ -51,8 +50,8 @@ void SDrawBitmap::Create(void* xpm, int w, int h, bool f)
 
     if (!xpm) {
         if (w > 0 && h > 0)
-            pixmap = XCreatePixmap(display, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                   static_cast<unsigned>(depth));
+            pixmap = XCreatePixmap(display, root, static_cast<unsigned>(w),
+                                   static_cast<unsigned>(h), static_cast<unsigned>(depth));
         return;
     }
 

@@ -10,7 +10,9 @@ public:
     static constexpr int Solid = -1;
 
     SDrawBrush(int colour, int style, SDrawBitmap* pattern)
-        : pattern(pattern), style(style), colour(colour) {}
+        : pattern(pattern), style(style), colour(colour)
+    {
+    }
     ~SDrawBrush() { delete pattern; }
     SDrawBrush(const SDrawBrush&) = delete;
     SDrawBrush& operator=(const SDrawBrush&) = delete;

@@ -39,7 +39,8 @@ void SDrawDevice::SetBrush(SDrawBrush* brush)
     Display* display = CurrentDisplay();
     GC target = Get();
     if (!brush || !display || !target) return;
-    XSetForeground(display, target, static_cast<unsigned long>(static_cast<unsigned>(brush->Pixel())));
+    XSetForeground(display, target,
+                   static_cast<unsigned long>(static_cast<unsigned>(brush->Pixel())));
 }
 
 void SDrawDevice::SetFont(SDrawFont* font)

@@ -36,35 +36,53 @@ struct Target {
 };
 
 // The frame colour of an inactive control, whatever colours the control sets.
-int InactiveFrameGrey() { return SCOL(138, 145, 150); }
+int InactiveFrameGrey()
+{
+    return SCOL(138, 145, 150);
+}
 
-unsigned long Pixel(int colour) { return static_cast<unsigned long>(static_cast<unsigned>(colour)); }
+unsigned long Pixel(int colour)
+{
+    return static_cast<unsigned long>(static_cast<unsigned>(colour));
+}
 
 int LogicFunction(int code)
 {
     static constexpr int functions[15] = {
-        GXclear, GXxor, GXinvert, GXorReverse, GXandReverse, GXand, GXor, GXandInverted,
-        GXnoop, GXnor, GXequiv, GXcopyInverted, GXorInverted, GXnand, GXset,
+        GXclear, GXxor, GXinvert, GXorReverse,    GXandReverse, GXand,  GXor,  GXandInverted,
+        GXnoop,  GXnor, GXequiv,  GXcopyInverted, GXorInverted, GXnand, GXset,
     };
     return code >= 0 && code < 15 ? functions[code] : GXcopy;
 }
 
-const char* TextOf(SDrawing::Text const& text) { return text.c_str(); }
+const char* TextOf(SDrawing::Text const& text)
+{
+    return text.c_str();
+}
 
 // Owners of the scratch X resources of rotated text.
 struct ScratchPixmap {
     Display* display;
     Pixmap pixmap;
-    ~ScratchPixmap() { if (pixmap) XFreePixmap(display, pixmap); }
+    ~ScratchPixmap()
+    {
+        if (pixmap) XFreePixmap(display, pixmap);
+    }
 };
 struct ScratchGC {
     Display* display;
     GC gc;
-    ~ScratchGC() { if (gc) XFreeGC(display, gc); }
+    ~ScratchGC()
+    {
+        if (gc) XFreeGC(display, gc);
+    }
 };
 struct ScratchImage {
     XImage* image;
-    ~ScratchImage() { if (image) XDestroyImage(image); }
+    ~ScratchImage()
+    {
+        if (image) XDestroyImage(image);
+    }
 };
 
 } // namespace
@@ -97,9 +115,15 @@ SDrawing::~SDrawing()
     device = nullptr;
 }
 
-SDrawDevice* SDrawing::GetDevice() { return device; }
+SDrawDevice* SDrawing::GetDevice()
+{
+    return device;
+}
 
-void SDrawing::SetDevice(SDrawDevice* d) { device = d; }
+void SDrawing::SetDevice(SDrawDevice* d)
+{
+    device = d;
+}
 
 void SDrawing::InitDrawing(vrel::gui::SControl* c, SDrawing*)
 {
@@ -132,7 +156,10 @@ void SDrawing::SetBackgroundColour(bool highlighted)
     background = highlighted ? highlightedBackground : normalBackground;
 }
 
-void SDrawing::SetBackgroundColour(int colour) { background = colour; }
+void SDrawing::SetBackgroundColour(int colour)
+{
+    background = colour;
+}
 
 void SDrawing::SetBackground(int colour, bool highlighted)
 {
@@ -145,9 +172,15 @@ void SDrawing::SetBackground(int colour, bool highlighted)
 
 void SDrawing::SetBackgroundMode(bool) {}
 
-int SDrawing::GetBackgroundColour() { return background; }
+int SDrawing::GetBackgroundColour()
+{
+    return background;
+}
 
-int SDrawing::GetParentBackgroundColour() { return parentBackground; }
+int SDrawing::GetParentBackgroundColour()
+{
+    return parentBackground;
+}
 
 void SDrawing::SetForegroundColour(bool highlighted)
 {
@@ -155,7 +188,10 @@ void SDrawing::SetForegroundColour(bool highlighted)
     if (Target t{device}) XSetForeground(t.display, t.gc, Pixel(foreground));
 }
 
-int SDrawing::GetForegroundColour() { return foreground; }
+int SDrawing::GetForegroundColour()
+{
+    return foreground;
+}
 
 int SDrawing::GetFrameColour(bool active, bool second)
 {
@@ -177,7 +213,10 @@ void SDrawing::SetFillMode(int rule)
     fillRule = rule;
 }
 
-int SDrawing::GetFillMode() { return fillRule; }
+int SDrawing::GetFillMode()
+{
+    return fillRule;
+}
 
 void SDrawing::SetFillStyle(int style)
 {
@@ -185,7 +224,10 @@ void SDrawing::SetFillStyle(int style)
     if (Target t{device}) XSetFillStyle(t.display, t.gc, style);
 }
 
-int SDrawing::GetFillStyle() { return fillStyle; }
+int SDrawing::GetFillStyle()
+{
+    return fillStyle;
+}
 
 void SDrawing::SetLogic(int code)
 {
@@ -207,14 +249,20 @@ void SDrawing::DrawPoint(int x, int y)
     if (Target t{device}) XDrawPoint(t.display, t.drawable, t.gc, x, y);
 }
 
-void SDrawing::DrawPoint(Point const& p) { DrawPoint(p.x, p.y); }
+void SDrawing::DrawPoint(Point const& p)
+{
+    DrawPoint(p.x, p.y);
+}
 
 void SDrawing::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (Target t{device}) XDrawLine(t.display, t.drawable, t.gc, x1, y1, x2, y2);
 }
 
-void SDrawing::DrawLine(Point const& a, Point const& b) { DrawLine(a.x, a.y, b.x, b.y); }
+void SDrawing::DrawLine(Point const& a, Point const& b)
+{
+    DrawLine(a.x, a.y, b.x, b.y);
+}
 
 void SDrawing::DrawRect(int x1, int y1, int x2, int y2)
 {
@@ -227,16 +275,23 @@ void SDrawing::DrawRect(int x1, int y1, int x2, int y2)
                        static_cast<unsigned>(h));
 }
 
-void SDrawing::DrawRect(Point const& a, Point const& b) { DrawRect(a.x, a.y, b.x, b.y); }
+void SDrawing::DrawRect(Point const& a, Point const& b)
+{
+    DrawRect(a.x, a.y, b.x, b.y);
+}
 
-void SDrawing::DrawRect(Rectangle const& r) { DrawRect(r.left, r.top, r.right, r.bottom); }
+void SDrawing::DrawRect(Rectangle const& r)
+{
+    DrawRect(r.left, r.top, r.right, r.bottom);
+}
 
 void SDrawing::DrawRoundedRect(int x1, int y1, int x2, int y2, int ew, int eh)
 {
     int w = x2 - x1 - 1;
     int h = y2 - y1 - 1;
     if (w < 0 || h < 0) return;
-    if (Target t{device}) XmuDrawRoundedRectangle(t.display, t.drawable, t.gc, x1, y1, w, h, ew, eh);
+    if (Target t{device})
+        XmuDrawRoundedRectangle(t.display, t.drawable, t.gc, x1, y1, w, h, ew, eh);
 }
 
 void SDrawing::DrawRoundedRect(Point const& a, Point const& b, int ew, int eh)
@@ -262,7 +317,10 @@ void SDrawing::DrawText(char const* text, int x, int y)
     DrawString(text, x, y + font->fontStruct->ascent);
 }
 
-void SDrawing::DrawText(char const* text, Point const& p) { DrawText(text, p.x, p.y); }
+void SDrawing::DrawText(char const* text, Point const& p)
+{
+    DrawText(text, p.x, p.y);
+}
 
 void SDrawing::DrawText(Text& text, int x, int y)
 {
@@ -346,9 +404,9 @@ void SDrawing::DrawRotatedText(char const* text, Rectangle rect, int angle, int 
     int h = fs->ascent + fs->descent;
     if (w <= 0 || h <= 0) return;
 
-    ScratchPixmap scratch{t.display, XCreatePixmap(t.display, XDefaultRootWindow(t.display),
-                                                   static_cast<unsigned>(w),
-                                                   static_cast<unsigned>(h), 1)};
+    ScratchPixmap scratch{t.display,
+                          XCreatePixmap(t.display, XDefaultRootWindow(t.display),
+                                        static_cast<unsigned>(w), static_cast<unsigned>(h), 1)};
     ScratchGC pen{t.display, XCreateGC(t.display, scratch.pixmap, 0, nullptr)};
     XSetForeground(t.display, pen.gc, 0);
     XFillRectangle(t.display, scratch.pixmap, pen.gc, 0, 0, static_cast<unsigned>(w),
@@ -429,15 +487,18 @@ void SDrawing::DrawPixelNumber(int x, int y, int digit)
         int x1, y1, x2, y2;
     };
     const Segment segments[7] = {
-        {l, top, r, top},       {r, top, r, mid}, {r, mid, r, bottom}, {l, bottom, r, bottom},
-        {l, mid, l, bottom},    {l, top, l, mid}, {l, mid, r, mid},
+        {l, top, r, top},    {r, top, r, mid}, {r, mid, r, bottom}, {l, bottom, r, bottom},
+        {l, mid, l, bottom}, {l, top, l, mid}, {l, mid, r, mid},
     };
     for (int i = 0; i < 7; ++i)
         if (figures[digit] & (1 << i))
             DrawLine(segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2);
 }
 
-void SDrawing::DrawPixelNumber(Point& p, int digit) { DrawPixelNumber(p.x, p.y, digit); }
+void SDrawing::DrawPixelNumber(Point& p, int digit)
+{
+    DrawPixelNumber(p.x, p.y, digit);
+}
 
 void SDrawing::DrawVerticalPixelNumber(int, int, int, bool) {}
 
@@ -512,9 +573,15 @@ void SDrawing::FillRect(int x1, int y1, int x2, int y2)
                        static_cast<unsigned>(y2 - y1));
 }
 
-void SDrawing::FillRect(Point const& a, Point const& b) { FillRect(a.x, a.y, b.x, b.y); }
+void SDrawing::FillRect(Point const& a, Point const& b)
+{
+    FillRect(a.x, a.y, b.x, b.y);
+}
 
-void SDrawing::FillRect(Rectangle const& r) { FillRect(r.left, r.top, r.right, r.bottom); }
+void SDrawing::FillRect(Rectangle const& r)
+{
+    FillRect(r.left, r.top, r.right, r.bottom);
+}
 
 void SDrawing::FillRoundedRect(int x1, int y1, int x2, int y2, int ew, int eh)
 {
@@ -607,8 +674,8 @@ void SDrawing::DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1,
     DrawMemory(source, dx, dy, sx1, sy1, sx2, sy2);
 }
 
-void SDrawing::DrawMemory(SDrawDevice* source, Point const& destination, Rectangle const& area,
-                          int, SDrawBitmapMask*)
+void SDrawing::DrawMemory(SDrawDevice* source, Point const& destination, Rectangle const& area, int,
+                          SDrawBitmapMask*)
 {
     DrawMemory(source, destination, area);
 }

@@ -155,12 +155,12 @@ public:
     virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2,
                             int sy2);
     virtual void DrawMemory(SDrawDevice* source, Point const& destination, Rectangle const& area);
-    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2,
-                            int sy2, unsigned char alpha);
+    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2, int sy2,
+                            unsigned char alpha);
     virtual void DrawMemory(SDrawDevice* source, Point const& destination, Rectangle const& area,
                             unsigned char alpha);
-    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2,
-                            int sy2, int mode, SDrawBitmapMask* mask);
+    virtual void DrawMemory(SDrawDevice* source, int dx, int dy, int sx1, int sy1, int sx2, int sy2,
+                            int mode, SDrawBitmapMask* mask);
     virtual void DrawMemory(SDrawDevice* source, Point const& destination, Rectangle const& area,
                             int mode, SDrawBitmapMask* mask);
     virtual void DrawImage(SDrawImage* image, Rectangle const& destination,

@@ -12,7 +12,8 @@ bool refuse = false;
 
 // The link wraps every XAllocColor call of the program.
 extern "C" Status __real_XAllocColor(Display*, Colormap, XColor*);
-extern "C" __attribute__((visibility("default"))) Status __wrap_XAllocColor(Display* display, Colormap map, XColor* colour)
+extern "C" __attribute__((visibility("default"))) Status
+__wrap_XAllocColor(Display* display, Colormap map, XColor* colour)
 {
     requests.push_back(*colour);
     if (refuse) return 0;
@@ -94,14 +95,14 @@ TEST_F(ColourTest, NamedEntriesHoldTheColoursOfTheirRoles)
         ColourIndex index;
         int rgb;
     } cases[] = {
-        {colourText, 0xffffff},          {colourStepFrame, 0xffff00},
-        {colourThruLit, 0xff8000},       {colourSignal, 0xff0000},
-        {colourPresetBand, 0x640000},    {colourStepValueLabel, 0xff00ff},
-        {colourResetLit, 0x8000ff},      {colourAccent, 0x0000ff},
-        {colourStepLit, 0x00ffff},       {colourPlayModeLabel, 0xffecc8},
-        {colourLabelDimmed, 0x808080},   {colourControlBackground, 0x000000},
-        {colourMuted, 0x8a9196},         {colourPanel, 0x4d5154},
-        {colourLowerBand, 0x2c2c2c},     {colourSpareGrey, 0x5a5a5a},
+        {colourText, 0xffffff},        {colourStepFrame, 0xffff00},
+        {colourThruLit, 0xff8000},     {colourSignal, 0xff0000},
+        {colourPresetBand, 0x640000},  {colourStepValueLabel, 0xff00ff},
+        {colourResetLit, 0x8000ff},    {colourAccent, 0x0000ff},
+        {colourStepLit, 0x00ffff},     {colourPlayModeLabel, 0xffecc8},
+        {colourLabelDimmed, 0x808080}, {colourControlBackground, 0x000000},
+        {colourMuted, 0x8a9196},       {colourPanel, 0x4d5154},
+        {colourLowerBand, 0x2c2c2c},   {colourSpareGrey, 0x5a5a5a},
     };
     for (const auto& c : cases)
         EXPECT_EQ(data.Colour(c.index), c.rgb) << "index " << static_cast<int>(c.index);

@@ -38,7 +38,8 @@ protected:
     unsigned long PixelSize(SDrawFont const& font)
     {
         unsigned long size = 0;
-        if (font.fontStruct) XGetFontProperty(font.fontStruct, XInternAtom(display, "PIXEL_SIZE", False), &size);
+        if (font.fontStruct)
+            XGetFontProperty(font.fontStruct, XInternAtom(display, "PIXEL_SIZE", False), &size);
         return size;
     }
 
@@ -237,11 +238,7 @@ TEST_F(ResourcesTest, SecondPaintCreatesNoXResource)
 TEST_F(ResourcesTest, BitmapsFromXpmAndBlank)
 {
     static const char* xpm[] = {
-        "3 2 2 1",
-        ". c #FF0000",
-        "# c None",
-        ".#.",
-        "#..",
+        "3 2 2 1", ". c #FF0000", "# c None", ".#.", "#..",
     };
     SDrawBitmap image(xpm, 0, 0, true);
     ASSERT_NE(image.pixmap, 0u);

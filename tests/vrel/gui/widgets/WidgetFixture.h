@@ -37,8 +37,7 @@ public:
 
     void ParseEvent(vrel::gui::SEvent* e) override
     {
-        if (EventHandled(e->type))
-            received.push_back({e->type, e->a, e->b, e->sender});
+        if (EventHandled(e->type)) received.push_back({e->type, e->a, e->b, e->sender});
     }
 
     std::vector<Received> received;
@@ -100,8 +99,7 @@ protected:
     {
         XSync(host.display, False);
         XImage* image = XGetImage(host.display, w, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image)
-            return ~0ul;
+        if (!image) return ~0ul;
         const unsigned long p = XGetPixel(image, 0, 0) & 0xffffff;
         XDestroyImage(image);
         return p;
@@ -113,13 +111,12 @@ protected:
         XSync(host.display, False);
         XImage* image = XGetImage(host.display, w, x0, y0, static_cast<unsigned>(width),
                                   static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (!image)
-            return -1;
+        if (!image) return -1;
         int n = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if ((XGetPixel(image, x, y) & 0xffffff) ==
-                    (static_cast<unsigned long>(static_cast<unsigned>(colour)) & 0xffffff))
+                if ((XGetPixel(image, x, y) & 0xffffff)
+                    == (static_cast<unsigned long>(static_cast<unsigned>(colour)) & 0xffffff))
                     ++n;
         XDestroyImage(image);
         return n;

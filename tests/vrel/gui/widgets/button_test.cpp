@@ -186,8 +186,7 @@ TEST_F(ButtonTest, ToggleNotifiesSwitchingOffOnlyWhenItsTypeAsks)
         b->SetType(c.type);
         b->Toggle();
         b->Toggle();
-        for (Received& r : c.sent)
-            r.sender = b;
+        for (Received& r : c.sent) r.sender = b;
         EXPECT_EQ(panel->received, c.sent);
         EXPECT_EQ(b->GetValue(), 0);
         panel->Remove(b, true);

@@ -219,10 +219,11 @@ TEST_F(DialTest, ValuesOutsideTheTextTableShowTheirNumber)
         int value;
         const char* text;
     } cases[] = {
-        {false, false, 42, "42"},   {true, false, 1, "on"},      {true, false, 2, "auto"},
-        {true, false, 3, "3"},      {true, false, -1, "-1"},     {true, false, INT_MIN, "-2147483648"},
-        {false, true, 2, "C"},      {false, true, 3, "3"},       {true, true, 0, "off"},
-        {true, false, INT_MAX, "2147483647"},
+        {false, false, 42, "42"}, {true, false, 1, "on"},
+        {true, false, 2, "auto"}, {true, false, 3, "3"},
+        {true, false, -1, "-1"},  {true, false, INT_MIN, "-2147483648"},
+        {false, true, 2, "C"},    {false, true, 3, "3"},
+        {true, true, 0, "off"},   {true, false, INT_MAX, "2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

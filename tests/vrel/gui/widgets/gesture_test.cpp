@@ -23,19 +23,49 @@ struct Step {
     int b = 0;
 };
 
-Step MoveTo(int x, int y) { return {Op::Move, x, y}; }
-Step Press(int button) { return {Op::Press, button}; }
-Step Release(int button) { return {Op::Release, button}; }
-Step Click(int button) { return {Op::Click, button}; }
+Step MoveTo(int x, int y)
+{
+    return {Op::Move, x, y};
+}
+Step Press(int button)
+{
+    return {Op::Press, button};
+}
+Step Release(int button)
+{
+    return {Op::Release, button};
+}
+Step Click(int button)
+{
+    return {Op::Click, button};
+}
 // Far enough from the last press not to be a double click.
-Step SlowClick(int button) { return {Op::SlowClick, button}; }
-Step ControlKey(bool down) { return {Op::Control, down}; }
-Step Wheel(bool up) { return {Op::Wheel, up}; }
+Step SlowClick(int button)
+{
+    return {Op::SlowClick, button};
+}
+Step ControlKey(bool down)
+{
+    return {Op::Control, down};
+}
+Step Wheel(bool up)
+{
+    return {Op::Wheel, up};
+}
 // The program sets a value, as the editor's refresh does.
-Step Program(int value, bool notify) { return {Op::Program, value, notify}; }
+Step Program(int value, bool notify)
+{
+    return {Op::Program, value, notify};
+}
 // Checks in the middle of a gesture.
-Step ValueIs(int value) { return {Op::Value, value}; }
-Step Hovering(bool on) { return {Op::Hover, on}; }
+Step ValueIs(int value)
+{
+    return {Op::Value, value};
+}
+Step Hovering(bool on)
+{
+    return {Op::Hover, on};
+}
 
 struct Sent {
     int type;
@@ -57,8 +87,7 @@ constexpr int Change5 = eventValueChange;
 class GestureTest : public WidgetTest {
 protected:
     // Runs one row on a fresh widget; the pointer starts outside it.
-    void Run(SControl* widget, SIValueHolder<int>* holder, SIHoverable* hover,
-             const GestureCase& c)
+    void Run(SControl* widget, SIValueHolder<int>* holder, SIHoverable* hover, const GestureCase& c)
     {
         SCOPED_TRACE(c.name);
         host.MoveTo(panel->window, 300, 350);
@@ -66,19 +95,38 @@ protected:
         Place(widget);
         for (const Step& s : c.gesture) {
             switch (s.op) {
-            case Op::Move: host.MoveTo(widget->window, s.a, s.b); break;
-            case Op::Press: WidgetTest::Press(static_cast<unsigned>(s.a)); break;
-            case Op::Release: WidgetTest::Release(static_cast<unsigned>(s.a)); break;
-            case Op::Click: WidgetTest::Click(static_cast<unsigned>(s.a)); break;
+            case Op::Move:
+                host.MoveTo(widget->window, s.a, s.b);
+                break;
+            case Op::Press:
+                WidgetTest::Press(static_cast<unsigned>(s.a));
+                break;
+            case Op::Release:
+                WidgetTest::Release(static_cast<unsigned>(s.a));
+                break;
+            case Op::Click:
+                WidgetTest::Click(static_cast<unsigned>(s.a));
+                break;
             case Op::SlowClick:
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
                 WidgetTest::Click(static_cast<unsigned>(s.a));
                 break;
-            case Op::Control: WidgetTest::ControlKey(s.a != 0); break;
-            case Op::Wheel: WidgetTest::Click(s.a ? 4u : 5u); break;
-            case Op::Program: holder->SetValue(s.a, s.b != 0); host.Pump(); break;
-            case Op::Value: EXPECT_EQ(holder->GetValue(), s.a) << "during the gesture"; break;
-            case Op::Hover: EXPECT_EQ(hover->hovering, s.a != 0) << "during the gesture"; break;
+            case Op::Control:
+                WidgetTest::ControlKey(s.a != 0);
+                break;
+            case Op::Wheel:
+                WidgetTest::Click(s.a ? 4u : 5u);
+                break;
+            case Op::Program:
+                holder->SetValue(s.a, s.b != 0);
+                host.Pump();
+                break;
+            case Op::Value:
+                EXPECT_EQ(holder->GetValue(), s.a) << "during the gesture";
+                break;
+            case Op::Hover:
+                EXPECT_EQ(hover->hovering, s.a != 0) << "during the gesture";
+                break;
             }
         }
         std::vector<Sent> sent;
@@ -135,7 +183,6 @@ const GestureCase buttonCases[] = {
      },
      {MoveTo(30, 15), Click(1)}, {}, 0},
 };
-
 
 Dial* AsDial(SControl* w)
 {

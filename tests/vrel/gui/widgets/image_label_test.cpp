@@ -9,11 +9,7 @@ namespace {
 
 // 4 x 2: red on the left half, blue on the right.
 const char* const tinyXpm[] = {
-    "4 2 2 1",
-    "r c #FF0000",
-    "b c #0000FF",
-    "rrbb",
-    "rrbb",
+    "4 2 2 1", "r c #FF0000", "b c #0000FF", "rrbb", "rrbb",
 };
 
 void* Xpm()
@@ -76,8 +72,7 @@ TEST_F(ImageLabelTest, ShowsTheImageFromTheTopLeftAndLeavesTheRest)
         ASSERT_EQ(l->image->Width(), 4);
         Mark(l->window, 0x123456);
         Paint(l);
-        for (auto [x, y, p] : c.pixels)
-            EXPECT_EQ(PixelAt(l->window, x, y), p) << x << "," << y;
+        for (auto [x, y, p] : c.pixels) EXPECT_EQ(PixelAt(l->window, x, y), p) << x << "," << y;
         // Loading again replaces the image; the paint still copies once.
         l->LoadBackground(Xpm(), 0, 0);
         const unsigned long before = XNextRequest(host.display);

@@ -87,8 +87,7 @@ TEST_F(LabelTest, LinesArePlacedAsABlockAndCutIntoRows)
         CountingLabel* l = Make(0, 100, c.height);
         l->SetLabel(c.text, Font(), c.align);
         std::vector<std::string> lines;
-        for (auto& t : l->lines)
-            lines.emplace_back(t.c_str());
+        for (auto& t : l->lines) lines.emplace_back(t.c_str());
         EXPECT_EQ(lines, c.lines);
         if (c.textHeight) {
             EXPECT_EQ(l->textHeight, c.textHeight);
@@ -99,8 +98,7 @@ TEST_F(LabelTest, LinesArePlacedAsABlockAndCutIntoRows)
         for (std::string rest = c.text;;) {
             const auto cut = rest.find('\n');
             tw = std::max(tw, Width(rest.substr(0, cut).c_str()));
-            if (cut == std::string::npos)
-                break;
+            if (cut == std::string::npos) break;
             rest = rest.substr(cut + 1);
         }
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -108,10 +106,18 @@ TEST_F(LabelTest, LinesArePlacedAsABlockAndCutIntoRows)
             EXPECT_EQ(r.top, c.rows[i].first) << "row " << i;
             EXPECT_EQ(r.bottom, c.rows[i].second) << "row " << i;
             switch (c.horizontal) {
-            case H::Whole: EXPECT_EQ(r, (Rectangle{0, 0, 100, c.height})); break;
-            case H::Left: EXPECT_EQ(r.left, 0); break;
-            case H::Right: EXPECT_EQ(r.left, 100 - tw); break;
-            case H::Centre: EXPECT_EQ(r.left, (100 - tw) >> 1); break;
+            case H::Whole:
+                EXPECT_EQ(r, (Rectangle{0, 0, 100, c.height}));
+                break;
+            case H::Left:
+                EXPECT_EQ(r.left, 0);
+                break;
+            case H::Right:
+                EXPECT_EQ(r.left, 100 - tw);
+                break;
+            case H::Centre:
+                EXPECT_EQ(r.left, (100 - tw) >> 1);
+                break;
             }
             if (c.horizontal != H::Whole) {
                 EXPECT_EQ(r.right - r.left, tw);
@@ -179,18 +185,37 @@ TEST_F(LabelTest, EachLookPaintsItsColours)
     const LookCase cases[] = {
         {"plain", 0, [](Label*) {}, {{1, 1, bg}, {99, 39, bg}}, text, dim},
         {"inactive", 0, [](Label* l) { l->Enable(false); }, {{1, 1, bg}}, dim, text},
-        {"rounded", styleRounded, [](Label*) {},
-         {{0, 0, parentBg}, {99, 39, parentBg}, {3, 20, bg}}, text, dim},
-        {"framed", styleOutlineFrame, [](Label*) {}, {{0, 0, frame}, {99, 39, frame}, {1, 1, bg}},
-         text, dim},
-        {"framed inactive", styleOutlineFrame, [](Label* l) { l->Enable(false); },
-         {{0, 0, inactiveFrame}, {50, 39, inactiveFrame}}, dim, text},
-        {"rounded framed", styleRounded | styleOutlineFrame, [](Label*) {},
-         {{0, 0, parentBg}, {50, 0, frame}, {50, 39, frame}}, text, dim},
-        {"highlighted", 0, [&](Label* l) { l->Highlight(true, light, 0, 0); },
-         {{0, 0, light}, {99, 20, light}, {1, 1, bg}}, text, dim},
-        {"rounded without outline", styleRounded, [](Label*) {},
-         {{50, 0, bg}}, text, dim},
+        {"rounded",
+         styleRounded,
+         [](Label*) {},
+         {{0, 0, parentBg}, {99, 39, parentBg}, {3, 20, bg}},
+         text,
+         dim},
+        {"framed",
+         styleOutlineFrame,
+         [](Label*) {},
+         {{0, 0, frame}, {99, 39, frame}, {1, 1, bg}},
+         text,
+         dim},
+        {"framed inactive",
+         styleOutlineFrame,
+         [](Label* l) { l->Enable(false); },
+         {{0, 0, inactiveFrame}, {50, 39, inactiveFrame}},
+         dim,
+         text},
+        {"rounded framed",
+         styleRounded | styleOutlineFrame,
+         [](Label*) {},
+         {{0, 0, parentBg}, {50, 0, frame}, {50, 39, frame}},
+         text,
+         dim},
+        {"highlighted",
+         0,
+         [&](Label* l) { l->Highlight(true, light, 0, 0); },
+         {{0, 0, light}, {99, 20, light}, {1, 1, bg}},
+         text,
+         dim},
+        {"rounded without outline", styleRounded, [](Label*) {}, {{50, 0, bg}}, text, dim},
     };
     for (const LookCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +285,8 @@ TEST_F(LabelTest, PressesAndDoubleClicksSendClicksNamingTheButton)
     // A quick second press is a double click, which reports like a press.
     Click(1);
     Click(1);
-    EXPECT_EQ(panel->received,
-              (std::vector<Received>{{eventClick, 1, 3, l}, {eventClick, 1, 2, l},
-                                     {eventClick, 1, 1, l}, {eventClick, 1, 1, l}}));
+    EXPECT_EQ(panel->received, (std::vector<Received>{{eventClick, 1, 3, l},
+                                                      {eventClick, 1, 2, l},
+                                                      {eventClick, 1, 1, l},
+                                                      {eventClick, 1, 1, l}}));
 }

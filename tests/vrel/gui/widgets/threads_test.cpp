@@ -17,8 +17,8 @@ TEST_F(WidgetTest, ValuesSetFromAnotherThreadWhileEventsAreDispatched)
     auto* button = new SButton<false>(&globals, panel, 40, "button", 0, 20, 20, 60, 30, 0, false);
     button->SetColours(off, on, off, 0, 0, 0, 0);
     button->SetType(4);
-    auto* dial = new SDial<int>(&globals, panel, 50, "dial", 0, 120, 20, 40, 60, false, true, 0,
-                                50, 0, 100, 10);
+    auto* dial = new SDial<int>(&globals, panel, 50, "dial", 0, 120, 20, 40, 60, false, true, 0, 50,
+                                0, 100, 10);
     dial->SetControlColours(0, 0, 0, on);
     Place(button);
     Place(dial);
@@ -46,8 +46,7 @@ TEST_F(WidgetTest, ValuesSetFromAnotherThreadWhileEventsAreDispatched)
         Release(1);
         Click(4);
     }
-    while (sets.load() < 50)
-        std::this_thread::yield();
+    while (sets.load() < 50) std::this_thread::yield();
     stop.store(true);
     idle.join();
     host.Pump();
