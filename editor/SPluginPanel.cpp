@@ -56,6 +56,19 @@ SPluginPanel::ValueText* Texts(std::initializer_list<const char*> texts)
     return table;
 }
 
+// A dial that shows its own table of texts and steps through it by dragging.
+void SteppedTexts(SPluginPanel::Dial* d, std::initializer_list<const char*> texts, int dragPixels,
+                  int fineDragPixels)
+{
+    d->valueTexts2 = Texts(texts);
+    d->useTextTable2 = true;
+    d->useTextTable = false;
+    d->ownsTexts2 = true;
+    d->dragPixels = dragPixels;
+    d->fineDragPixels = fineDragPixels;
+    d->steppedDrag = true;
+}
+
 } // namespace
 
 SPluginPanel::SPluginPanel(SGlobals* g, SControl* p, unsigned i, const char* n, int s, int x, int y,
@@ -161,14 +174,8 @@ void SPluginPanel::LoadControls()
                             colourControlBackground, colourControlBackground, colourPanel, 8,
                             static_cast<int>(PlayMode::Random), true, colourPlayModeLabel,
                             colourPanel, colourControlBackground);
-    playModeDial->valueTexts2 = Texts({"FW", "BW", "FW - BW", "BW - FW", "Random"});
-    playModeDial->useTextTable2 = true;
-    playModeDial->useTextTable = false;
-    playModeDial->ownsTexts2 = true;
+    SteppedTexts(playModeDial, {"FW", "BW", "FW - BW", "BW - FW", "Random"}, 10, 25);
     playModeDial->SetValueZone(Rectangle{0, 0, 32, 18});
-    playModeDial->dragPixels = 10;
-    playModeDial->fineDragPixels = 25;
-    playModeDial->steppedDrag = true;
     Finish(playModeDial, kValueChange,
            "Option:\nSelect Play Mode\n   \nFW | Forward Direction\nBW | Backward Direction\n"
            "FW-BW | Forward/Backward Alternating\nBW-FW | Backward/Forward Alternating\n"
@@ -277,13 +284,7 @@ void SPluginPanel::LoadControls()
                                  colourControlBackground, colourControlBackground,
                                  colourControlBackground, 10, 1, true, colourStepLit,
                                  colourControlBackground, colourText);
-    triggerFormatDial->valueTexts2 = Texts({"Note", "CC"});
-    triggerFormatDial->useTextTable2 = true;
-    triggerFormatDial->useTextTable = false;
-    triggerFormatDial->ownsTexts2 = true;
-    triggerFormatDial->dragPixels = 16;
-    triggerFormatDial->fineDragPixels = 40;
-    triggerFormatDial->steppedDrag = true;
+    SteppedTexts(triggerFormatDial, {"Note", "CC"}, 16, 40);
     Finish(triggerFormatDial, kValueChange,
            "Option:\nSelect Trigger Format\n   \nNote | MIDI Note-On Event"
            "\nCC | MIDI Control Change Event");
@@ -296,13 +297,7 @@ void SPluginPanel::LoadControls()
                                 colourControlBackground, colourControlBackground,
                                 colourControlBackground, 10, 1, true, colourStepLit,
                                 colourControlBackground, colourText);
-    outputFormatDial->valueTexts2 = Texts({"CC", "PC"});
-    outputFormatDial->useTextTable2 = true;
-    outputFormatDial->useTextTable = false;
-    outputFormatDial->ownsTexts2 = true;
-    outputFormatDial->dragPixels = 16;
-    outputFormatDial->fineDragPixels = 40;
-    outputFormatDial->steppedDrag = true;
+    SteppedTexts(outputFormatDial, {"CC", "PC"}, 16, 40);
     Finish(outputFormatDial, kValueChange,
            "Option:\nSelect Output Format\n   \nCC | MIDI Control Change Event"
            "\nPC | MIDI Program Change Event");
