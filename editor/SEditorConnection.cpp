@@ -57,13 +57,16 @@ Bool KeepError(Display*, XErrorEvent* error, xError*)
     return False;
 }
 
-void ReportErrors()
+std::vector<OwnError> TakeErrors()
 {
     std::vector<OwnError> taken;
-    {
-        std::lock_guard lock(errorMutex);
-        taken.swap(pendingErrors);
-    }
+    std::lock_guard lock(errorMutex);
+    taken.swap(pendingErrors);
+    return taken;
+}
+
+void ReportErrors(const std::vector<OwnError>& taken)
+{
     for (const OwnError& e : taken) {
         const bool deadTarget = (e.code == BadWindow || e.code == BadDrawable)
                                 && std::find(goneWindows.begin(), goneWindows.end(),
@@ -108,6 +111,11 @@ unsigned long SEditorConnection::ErrorCount()
 int SEditorConnection::Pump(Display* display)
 {
     if (!display) return 0;
+    // Errors read before this pass: a round trip of the last pass may have
+    // read an error on a dead window together with its DestroyNotify, which
+    // only this pass takes from the queue. Errors read from here on wait for
+    // the next pass, for the same reason.
+    const std::vector<OwnError> earlier = TakeErrors();
     // Everything that is there first: an Expose queued before the
     // DestroyNotify of its window must not paint a window the server no
     // longer has.
@@ -127,6 +135,6 @@ int SEditorConnection::Pump(Display* display)
     for (XEvent& e : events)
         if (e.type == DestroyNotify || destroyed.empty() || !destroyed.contains(e.xany.window))
             vrel::gui::SControl::eventProc(&e);
-    ReportErrors();
+    ReportErrors(earlier);
     return static_cast<int>(events.size());
 }
