@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/PluginMain.h"
+#include "tests/plugin/FixtureMachine.h"
 #include "tests/vrel/gui/OnScreen.h"
 #include "tools/testhost/StderrCapture.h"
 #include "tools/testhost/TestHost.h"
@@ -24,28 +25,6 @@ using pwtest::EmbedStyle;
 using pwtest::XEditorHost;
 
 namespace {
-
-vrel::system::SSystemData machine;
-
-AEffect* Entry(audioMasterCallback master)
-{
-    return PluginMain(master, machine);
-}
-
-void Probe(const std::string& cpuinfo, const std::string& release)
-{
-    static std::string cpuPath, releasePath, missing;
-    cpuPath = std::string(PW_FIXTURES) + "/" + cpuinfo;
-    releasePath = std::string(PW_FIXTURES) + "/" + release;
-    missing = std::string(PW_FIXTURES) + "/missing";
-    machine.cpu.path = cpuPath.c_str();
-    machine.os.paths[vrel::system::SOperatingSystemData::kOsType] = missing.c_str();
-    machine.os.paths[vrel::system::SOperatingSystemData::kOsRelease] = releasePath.c_str();
-    machine.os.paths[vrel::system::SOperatingSystemData::kVersion] = missing.c_str();
-    machine.getOSInfos();
-    machine.getCPUInfos();
-    machine.getDisplayInfos();
-}
 
 int ThreadCount()
 {
@@ -105,10 +84,10 @@ constexpr const char* kBankText = "Failed to load bank\n(Reason: Saved with newe
 TEST_F(MessageBox, RefusedStartUpShowsItsTextPaintsAndClosesOnOk)
 {
     const Pixels expected = ReferenceInfoBox(display, kSystemText, "Pulsewalk");
-    Probe("cpuinfo-plain", "osrelease-2.6.32");
+    ProbeFixtures("cpuinfo-plain", "osrelease-2.6.32");
     TestHost host;
     StderrCapture err;
-    EXPECT_EQ(host.Instantiate(Entry), nullptr);
+    EXPECT_EQ(host.Instantiate(FixtureEntry), nullptr);
     const Window box = ShownBox(expected);
     ASSERT_NE(box, 0u) << "the box with the refusal, painted";
     EXPECT_EQ(err.Text(), "") << "with a display, nothing goes to standard error";
