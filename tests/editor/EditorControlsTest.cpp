@@ -89,7 +89,13 @@ protected:
                                 : k == 3 ? 1.0f
                                          : 0.0f);
         host.Open(effect);
-        ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) != ~0ul; }));
+        // Clicks before the panel is up land on the host's bare window, and
+        // a test that reads a colour first would read the host's black.
+        ASSERT_TRUE(WaitFor(host, [&] {
+            const unsigned long title = host.Pixel(80, 40);
+            return host.Pixel(StepX(0), 72) == C1 && host.Pixel(StepX(2), 72) == C23 && title != C20
+                   && title != 0x4d5154;
+        })) << "the panel is painted";
         Settle(host);
         plugin.ClearRecords();
     }
