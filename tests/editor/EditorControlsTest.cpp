@@ -27,11 +27,14 @@ constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff, C12 = 0x00
 
 bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
-    for (int i = 0; i < 300; ++i) {
+    // By the clock, and generous: under a full parallel test run (or a
+    // sanitizer) the plug-in's first paint can take seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
         host.Pump();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
@@ -89,7 +92,13 @@ protected:
                                 : k == 3 ? 1.0f
                                          : 0.0f);
         host.Open(effect);
-        ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) != ~0ul; }));
+        // Clicks before the panel is up land on the host's bare window, and
+        // a test that reads a colour first would read the host's black.
+        ASSERT_TRUE(WaitFor(host, [&] {
+            const unsigned long title = host.Pixel(80, 40);
+            return host.Pixel(StepX(0), 72) == C1 && host.Pixel(StepX(2), 72) == C23 && title != C20
+                   && title != 0x4d5154;
+        })) << "the panel is painted";
         Settle(host);
         plugin.ClearRecords();
     }

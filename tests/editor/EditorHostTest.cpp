@@ -61,11 +61,14 @@ constexpr TextBox kTexts[] = {
 
 bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
-    for (int i = 0; i < 300; ++i) {
+    // By the clock, and generous: under a full parallel test run (or a
+    // sanitizer) the plug-in's first paint can take seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
         host.Pump();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 

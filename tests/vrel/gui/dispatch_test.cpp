@@ -54,6 +54,12 @@ TEST_F(ToolkitTest, FirstChildCarriesEventProcBeforeAnythingIsMapped)
 
 TEST_F(ToolkitTest, RealClickReachesControl)
 {
+    // The pointer stays where the last test in this server left it; start
+    // outside the control so that moving in crosses its border.
+    host.MoveTo(panel->window, 300, 200);
+    panel->Clear();
+    a->Clear();
+    b->Clear();
     host.MoveTo(a->window, 20, 20);
     host.Button(1, true);
     host.Button(1, false);
