@@ -24,6 +24,12 @@ $SUDO apt-get install -y -q --no-install-recommends \
 # A real host for the tests: Ardour 7 brings its plug-in scanner
 # (/usr/lib/ardour7/ardour-vst-scanner) and the headless ardour7-lua.
 $SUDO apt-get install -y -q --no-install-recommends ardour
+# The other real hosts the GUI tests drive, the JACK server Qtractor and jalv
+# need, input injection for them, and what the LV2 plug-in and the package
+# checks are built and judged with.
+$SUDO apt-get install -y -q --no-install-recommends \
+    qtractor muse jackd2 jalv xdotool \
+    lv2-dev liblilv-dev lilv-utils lintian debootstrap dpkg-dev fakeroot
 
 # A locale with a decimal comma, for tests that text parsing ignores the locale.
 if ! locale -a | grep -qix 'de_DE.utf8'; then
