@@ -10,30 +10,30 @@ AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystem
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
-    int error = kLoadOk;
+    int error = LoadError::Ok;
     VSTPlugin* plugin = nullptr;
     if (!system.Qualifies(false, false))
-        error = kLoadSystemNotSupported;
+        error = LoadError::SystemNotSupported;
     else
         plugin = new VSTPlugin(audioMaster, error);
 
-    if (plugin && error == kLoadOk) return plugin->getAeffect();
-    if (error == kLoadRefuseQuietly) {
+    if (plugin && error == LoadError::Ok) return plugin->getAeffect();
+    if (error == LoadError::RefuseQuietly) {
         delete plugin;
         return nullptr;
     }
 
     vrel::data::datastring<32> message;
     message.Append("Failed to load plugin\n(Reason: ");
-    if (error == kLoadSystemNotSupported) {
+    if (error == LoadError::SystemNotSupported) {
         message.Append("System not supported\nPlease check the requirements");
-    } else if (error == kLoadHostNotSupported) {
+    } else if (error == LoadError::HostNotSupported) {
         message.Append("Host not supported (");
         message.Append(plugin ? plugin->PluginHostName() : "");
         message.Append(")");
     } else {
         message.Append("Internal Error\nPlease report to \n");
-        message.Append(kSupportContact);
+        message.Append(SupportContact);
     }
     message.Append(")");
     vrel::gui::SInfo(message.c_str(), Identity::ProductName);

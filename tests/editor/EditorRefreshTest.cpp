@@ -32,7 +32,7 @@ struct Editor : ::testing::Test {
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         editor = plugin->editor;
         panel = new RecordingPanel;
-        editor->panel = panel;
+        editor->panel.reset(panel);
         // Open as far as the marks are concerned.
         editor->opened = true;
         plugin->SetEditorClosed(false);
