@@ -5,6 +5,7 @@
 
 #include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
+#include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/TestHost.h"
 
@@ -13,7 +14,11 @@ namespace {
 // Records the refreshes instead of setting controls; no X connection needed.
 class RecordingPanel : public SPluginPanel {
 public:
-    RecordingPanel() : SPluginPanel(nullptr, nullptr, 1, "panel", 0, 0, 0, 450, 192, 0, false) {}
+    RecordingPanel()
+        : SPluginPanel(nullptr, nullptr, 1, "panel", 0, 0, 0, SPluginEditor::Width,
+                       SPluginEditor::Height, 0, false)
+    {
+    }
     void RefreshControls(long index) override { refreshed.push_back(index); }
     std::vector<long> refreshed;
 };
@@ -80,12 +85,12 @@ TEST_F(Editor, AFullRefreshTakesItsTickAndClearsTheIndexMarks)
 
 TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
 {
-    plugin->setParameter(6, 0.2f);
+    plugin->setParameter(Param::PlayMode, 0.2f);
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{6}));
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::PlayMode}));
     panel->refreshed.clear();
     plugin->SetEditorClosed(true);
-    plugin->setParameter(6, 0.3f);
+    plugin->setParameter(Param::PlayMode, 0.3f);
     plugin->SetEditorClosed(false);
     editor->idle();
     EXPECT_TRUE(panel->refreshed.empty());
@@ -95,7 +100,7 @@ TEST_F(Editor, UpdateAtIndexRefreshesAtOnce)
 {
     editor->postUpdateIndexed(9);
     editor->updateAtIndex(9);
-    editor->updateAtIndex(256);
+    editor->updateAtIndex(SPluginEditor::PendingCount);
     EXPECT_EQ(panel->refreshed, (std::vector<long>{9}));
     editor->idle();
     EXPECT_EQ(panel->refreshed, (std::vector<long>{9})) << "its mark was taken";

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "plugin/Param.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
 
@@ -129,7 +130,8 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
         AEffect* effect = plugin.Instantiate();
         ASSERT_NE(effect, nullptr);
         // Disabled controls take no pointer input; a step is enabled while it holds a value.
-        for (int k = 0; k < 16; ++k) plugin.SetParameter(effect, 30 + k, 0.5f);
+        for (int k = 0; k < Param::StepCount; ++k)
+            plugin.SetParameter(effect, Param::StepIndex(k), 0.5f);
         XEditorHost host(EmbedStyle::Reparent, corner.x, corner.y);
         host.Open(effect);
         Settle(host, 10);
