@@ -42,10 +42,5 @@ struct HostKind {
 
 // Construction error codes, passed by reference to the plug-in's constructor.
 struct LoadError {
-    enum Code : int {
-        Ok = 0,
-        SystemNotSupported = 2,
-        HostNotSupported = 3,
-        RefuseQuietly = 4,
-    };
+    enum Code : int { Ok = 0, SystemNotSupported = 2, HostNotSupported = 3, RefuseQuietly = 4 };
 };
