@@ -70,14 +70,19 @@ struct PanelRow {
     int fineDragPixels = 0;
     vrel::gui::Rectangle valueZone{};
 
-    // The binding: the event the panel hears from the control, what it does,
-    // the parameter (the first of the row's 16 when perColumn) and its scale.
-    int event = vrel::gui::eventClick;
+    // The binding: what an event of the control does, the parameter (the
+    // first of the row's 16 when perColumn) and its scale.
     Act act = Act::Automate;
     int parameter = -1;
     bool perColumn = false;
     int scale = 1;
     Follow follow = Follow::Nothing;
+
+    // The panel hears clicks from buttons and the title, value changes from dials.
+    constexpr int Event() const
+    {
+        return kind == Kind::Dial ? vrel::gui::eventValueChange : vrel::gui::eventClick;
+    }
 };
 
 struct PanelLayout {
@@ -88,7 +93,6 @@ struct PanelLayout {
     // The dials' own style bit; no widget reads it.
     static constexpr int DialStyle = 0x20;
     static constexpr int Toggle = vrel::gui::buttonNotifyOff;
-    static constexpr int ValueChange = vrel::gui::eventValueChange;
 
     // clang-format off
     static constexpr PanelRow Upper[] = {
@@ -107,9 +111,7 @@ struct PanelLayout {
          .max = static_cast<int>(PlayMode::Random), .labelColour = colourPlayModeLabel,
          .hoverOff = colourPanel, .handleOther = colourControlBackground,
          .texts = {"FW", "BW", "FW - BW", "BW - FW", "Random"}, .dragPixels = 10, .fineDragPixels = 25,
-         .valueZone = {0, 0, 32, 18},
-         .event = ValueChange, .parameter = Param::PlayMode, .scale = Param::PlayModeScale,
-         .follow = Follow::Value},
+         .valueZone = {0, 0, 32, 18}, .parameter = Param::PlayMode, .scale = Param::PlayModeScale, .follow = Follow::Value},
         {.kind = Kind::Button, .name = "(PWLK) Button: Preset Switching", .x = 379, .y = 47, .width = 45, .height = 16,
          .backgroundLit = colourSignal, .parentBackground = colourPresetBand, .fontSize = 7,
          .tip = "Option:\nEnable Preset Switching\n(via Program Changes)",
@@ -139,7 +141,7 @@ struct PanelLayout {
     };
 
     // One step column: its step button, step-value dial and channel button
-    // take consecutive identifiers, which the event side relies on.
+    // are made together, so that they take consecutive identifiers.
     static constexpr PanelRow Column[] = {
         {.kind = Kind::Button, .name = "(PWLK) Button: Step(%i)", .x = 25, .y = 72, .width = 20, .height = 15,
          .columnStep = 25, .style = vrel::gui::styleOutlineFrame, .backgroundLit = colourStepLit,
@@ -147,15 +149,14 @@ struct PanelLayout {
          .tip = "Option:\nStep Event\n(%i)\n   \nBlue | Next Step\nYellow | Enabled\nGray | Disabled"
                 "\n  \n(will be skipped\nif disabled)",
          .label = "%i", .type = Toggle, .activeLabel = colourControlBackground, .stepFrame = true,
-         .act = Act::ChooseStep, .parameter = Param::NextStep, .scale = Param::NextStepScale,
-         .follow = Follow::NextStep},
+         .act = Act::ChooseStep, .parameter = Param::NextStep, .scale = Param::NextStepScale, .follow = Follow::NextStep},
         {.kind = Kind::Dial, .name = "(PWLK) Button: Step Value(%i)", .x = 25, .y = 97, .width = 20, .height = 15,
          .columnStep = 25, .style = DialStyle, .fontSize = 7,
          .tip = "Option:\nStep Value\n(%i)\n   \n(either CC Value or\nPC Number depending on\nOutput Settings)"
                 "\n   \nif no value is set\nthe step will be disabled",
          .max = Param::StepScale, .labelColour = colourStepValueLabel,
          .handleOther = colourControlBackground, .stepValueTexts = true,
-         .event = ValueChange, .act = Act::SetPlain, .parameter = Param::Step0, .perColumn = true,
+         .act = Act::SetPlain, .parameter = Param::Step0, .perColumn = true,
          .scale = Param::StepScale, .follow = Follow::StepValue},
         {.kind = Kind::Button, .name = "(PWLK) Button: Channel(%i)", .x = 135, .y = 158, .width = 16, .height = 16,
          .columnStep = 18, .backgroundLit = colourAccent, .parentBackground = colourLowerBand, .fontSize = 8,
@@ -178,27 +179,25 @@ struct PanelLayout {
          .style = DialStyle | Rounded, .fontSize = 10,
          .tip = "Option:\nSet Trigger\n(Note or CC Number)",
          .max = Param::NumberScale, .setRange = false,
-         .event = ValueChange, .parameter = Param::TriggerNumber, .scale = Param::NumberScale,
-         .follow = Follow::Value},
+         .parameter = Param::TriggerNumber, .scale = Param::NumberScale, .follow = Follow::Value},
         {.kind = Kind::Dial, .name = "(PWLK) Control: Trigger Format", .x = 90, .y = 127, .width = 32, .height = 18,
          .style = DialStyle | Rounded, .fontSize = 10,
          .tip = "Option:\nSelect Trigger Format\n   \nNote | MIDI Note-On Event"
                 "\nCC | MIDI Control Change Event",
          .max = 1, .labelColour = colourStepLit,
          .texts = {"Note", "CC"}, .dragPixels = 16, .fineDragPixels = 40,
-         .event = ValueChange, .parameter = Param::TriggerFormat, .follow = Follow::Value},
+         .parameter = Param::TriggerFormat, .follow = Follow::Value},
         {.kind = Kind::Dial, .name = "(PWLK) Control: Output Number", .x = 323, .y = 127, .width = 28, .height = 18,
          .style = DialStyle | Rounded, .fontSize = 10, .tip = "Option:\nSelect Output Number",
          .max = Param::NumberScale, .setRange = false,
-         .event = ValueChange, .parameter = Param::OutputNumber, .scale = Param::NumberScale,
-         .follow = Follow::Value},
+         .parameter = Param::OutputNumber, .scale = Param::NumberScale, .follow = Follow::Value},
         {.kind = Kind::Dial, .name = "(PWLK) Control: Output Format", .x = 285, .y = 127, .width = 32, .height = 18,
          .style = DialStyle | Rounded, .fontSize = 10,
          .tip = "Option:\nSelect Output Format\n   \nCC | MIDI Control Change Event"
                 "\nPC | MIDI Program Change Event",
          .max = 1, .labelColour = colourStepLit,
          .texts = {"CC", "PC"}, .dragPixels = 16, .fineDragPixels = 40,
-         .event = ValueChange, .parameter = Param::OutputFormat, .follow = Follow::OutputFormat},
+         .parameter = Param::OutputFormat, .follow = Follow::OutputFormat},
     };
     // clang-format on
 

@@ -178,7 +178,7 @@ void SPluginPanel::Make(const PanelRow& row, int n)
     }
     }
 
-    control->AddEventListener(this, row.event);
+    control->AddEventListener(this, row.Event());
     if (row.tip) {
         const Text tip = Format(row.tip, n);
         control->SetTooltip(tooltip, tip.c_str(), 0);
@@ -364,11 +364,12 @@ void SPluginPanel::Automate(int index, float value)
 {
     if (plugin) plugin->setParameterAutomated(index, value);
 }
+
 void SPluginPanel::ParseEvent(SEvent* event)
 {
     if (!event || !EventHandled(event->type) || !event->sender || !plugin) return;
     const Binding* b = BindingOf(event->sender);
-    if (!b || event->type != b->row->event) return;
+    if (!b || event->type != b->row->Event()) return;
     // The value is read back from the control, not taken from the event.
     const float value = b->value ? static_cast<float>(b->value->GetValue())
                                        * Param::Inverse(b->row->scale)
