@@ -386,7 +386,7 @@ TEST(EditorThreads, ClosingWhileTheIdlePassRefreshes)
     std::atomic<bool> stop{false};
     std::thread engine([&] {
         for (unsigned i = 0; !stop.load(); ++i) {
-            plugin.SetParameter(effect, Param::StepIndex(static_cast<int>(i % 16)),
+            plugin.SetParameter(effect, Param::StepIndex(static_cast<int>(i % Param::StepCount)),
                                 static_cast<float>(i % 129) / 128.0f);
             if (i % 7 == 0) plugin.Dispatch(effect, effSetProgram, 0, static_cast<intptr>(i % 4));
         }

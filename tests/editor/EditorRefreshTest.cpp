@@ -60,13 +60,13 @@ struct Editor : ::testing::Test {
 
 TEST_F(Editor, PostsBetweenTwoTicksCoalesceInIndexOrder)
 {
-    editor->postUpdateIndexed(7);
-    editor->postUpdateIndexed(3);
-    editor->postUpdateIndexed(7);
+    editor->postUpdateIndexed(Param::TriggerFormat);
+    editor->postUpdateIndexed(Param::MidiThru);
+    editor->postUpdateIndexed(Param::TriggerFormat);
     editor->postUpdateIndexed(300); // outside the marks: ignored
     editor->postUpdateIndexed(-1);
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{3, 7}));
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::MidiThru, Param::TriggerFormat}));
     panel->refreshed.clear();
     editor->idle();
     EXPECT_TRUE(panel->refreshed.empty());
@@ -74,13 +74,13 @@ TEST_F(Editor, PostsBetweenTwoTicksCoalesceInIndexOrder)
 
 TEST_F(Editor, AFullRefreshTakesItsTickAndClearsTheIndexMarks)
 {
-    editor->postUpdateIndexed(4);
+    editor->postUpdateIndexed(Param::InputThru);
     editor->postUpdate();
     editor->idle();
     EXPECT_EQ(panel->refreshed, (std::vector<long>{-1}));
     panel->refreshed.clear();
     editor->idle();
-    EXPECT_TRUE(panel->refreshed.empty()) << "the full refresh covered index 4";
+    EXPECT_TRUE(panel->refreshed.empty()) << "the full refresh covered In-Thru";
 }
 
 TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
@@ -98,10 +98,10 @@ TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
 
 TEST_F(Editor, UpdateAtIndexRefreshesAtOnce)
 {
-    editor->postUpdateIndexed(9);
-    editor->updateAtIndex(9);
+    editor->postUpdateIndexed(Param::OutputFormat);
+    editor->updateAtIndex(Param::OutputFormat);
     editor->updateAtIndex(SPluginEditor::PendingCount);
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{9}));
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::OutputFormat}));
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{9})) << "its mark was taken";
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::OutputFormat})) << "its mark was taken";
 }
