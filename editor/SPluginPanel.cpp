@@ -195,6 +195,7 @@ void SPluginPanel::Make(const PanelRow& row, int n)
 void SPluginPanel::LoadControls()
 {
     // Rounded dark tips with a red arrow, an orange first line, a bold second.
+    // The tool tip adds itself to the panel, which owns it from then on.
     tooltip = new vrel::gui::SToolTip(this, true);
     tooltip->SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText),
                         C(colourText), C(colourText), C(colourText));

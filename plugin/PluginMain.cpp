@@ -1,5 +1,7 @@
 #include "plugin/PluginMain.h"
 
+#include <memory>
+
 #include "plugin/VSTPlugin.h"
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SInfo.h"
@@ -11,17 +13,15 @@ AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystem
         return nullptr;
 
     int error = LoadError::Ok;
-    VSTPlugin* plugin = nullptr;
+    std::unique_ptr<VSTPlugin> plugin;
     if (!system.Qualifies(false, false))
         error = LoadError::SystemNotSupported;
     else
-        plugin = new VSTPlugin(audioMaster, error);
+        plugin = std::make_unique<VSTPlugin>(audioMaster, error);
 
-    if (plugin && error == LoadError::Ok) return plugin->getAeffect();
-    if (error == LoadError::RefuseQuietly) {
-        delete plugin;
-        return nullptr;
-    }
+    // The host owns the effect from here: its effClose deletes it.
+    if (plugin && error == LoadError::Ok) return plugin.release()->getAeffect();
+    if (error == LoadError::RefuseQuietly) return nullptr;
 
     vrel::data::datastring<32> message;
     message.Append("Failed to load plugin\n(Reason: ");
@@ -36,7 +36,7 @@ AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystem
         message.Append(SupportContact);
     }
     message.Append(")");
+    // The refused plug-in goes after the box is up.
     vrel::gui::SInfo(message.c_str(), Identity::ProductName);
-    delete plugin;
     return nullptr;
 }
