@@ -9,7 +9,7 @@ import subprocess
 import sys
 
 CORE = ("vst/", "plugin/", "editor/", "vrel/")
-OURS = CORE + ("tools/", "tests/", "bench/", "fuzz/")
+OURS = CORE + ("testing/", "tools/", "tests/", "bench/", "fuzz/")
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SHARED = ("editor/SGlobals.", "editor/SStaticData.")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -105,7 +105,7 @@ def main():
                 if other in allowed:
                     continue
                 if other is None:
-                    why = "the core never includes tools/, tests/, bench/ or fuzz/"
+                    why = "the core never includes testing/, tools/, tests/, bench/ or fuzz/"
                 else:
                     why = rule
                 wrong.append(f"{path}:{number}: includes {target}: {why}")

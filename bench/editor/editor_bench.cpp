@@ -27,8 +27,8 @@
 #include "editor/SPluginPanel.h"
 #include "editor/SStaticData.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/XConnection.h"
 

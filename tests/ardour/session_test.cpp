@@ -11,7 +11,7 @@
 #include "plugin/VSTPluginProgramBank.h"
 #include "tests/ardour/ArdourHome.h"
 #include "tests/ardour/Base64.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace fs = std::filesystem;
 

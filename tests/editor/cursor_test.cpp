@@ -9,8 +9,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 
 #include "editor/SEditorConnection.h"
-#include "tools/testhost/StderrCapture.h"
+#include "testing/StderrCapture.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <X11/Xlib.h>
 
 #include "plugin/Param.h"
-#include "tools/testhost/StderrCapture.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/StderrCapture.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
 using pwtest::XEditorHost;

@@ -13,7 +13,7 @@
 #include "editor/SStaticData.h"
 #include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 #include "vrel/gui/XConnection.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "editor/SPluginPanel.h"
 #include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace {
 

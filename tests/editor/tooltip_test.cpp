@@ -12,8 +12,8 @@
 #include <X11/extensions/XTest.h>
 
 #include "plugin/Param.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
 using pwtest::XEditorHost;

@@ -7,7 +7,7 @@
 #include "editor/SPluginEditor.h"
 #include "plugin/SPlugin.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 using pwtest::HostConfig;
 using pwtest::TestHost;

@@ -6,8 +6,8 @@
 #include <X11/Xlib.h>
 
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 #include "vrel/gui/XConnection.h"
 
 namespace {

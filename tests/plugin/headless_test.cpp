@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "tools/testhost/StderrCapture.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/StderrCapture.h"
+#include "testing/TestHost.h"
 
 TEST(PluginHeadless, LoadsWithoutADisplayAndWorks)
 {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/testhost/StderrCapture.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/StderrCapture.h"
+#include "testing/TestHost.h"
 
 using pwtest::HostConfig;
 using pwtest::StderrCapture;

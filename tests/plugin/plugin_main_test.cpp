@@ -5,8 +5,8 @@
 
 #include "plugin/PluginMain.h"
 #include "tests/plugin/FixtureMachine.h"
-#include "tools/testhost/StderrCapture.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/StderrCapture.h"
+#include "testing/TestHost.h"
 
 using pwtest::FixtureEntry;
 using pwtest::ProbeFixtures;

@@ -8,7 +8,7 @@
 #include <X11/Xlib.h>
 
 #include "tests/pwhost/PwhostRun.h"
-#include "tools/testhost/WindowChildren.h"
+#include "testing/WindowChildren.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tests/pwhost/PwhostRun.h"
 #include "tools/formats/PresetFile.h"
 #include "tools/pwhost/Modes.h"
-#include "tools/testhost/StderrCapture.h"
+#include "testing/StderrCapture.h"
 
 using pwtest::Be32;
 using pwtest::Bytes;

@@ -13,7 +13,7 @@
 #include <X11/Xutil.h>
 
 #include "tools/pwhost/Modes.h"
-#include "tools/testhost/EventProcProperty.h"
+#include "testing/EventProcProperty.h"
 
 namespace pwhost {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace pwhost {
 

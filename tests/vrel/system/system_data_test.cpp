@@ -5,7 +5,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "tools/testhost/StderrCapture.h"
+#include "testing/StderrCapture.h"
 #include "vrel/system/SSystemData.h"
 
 using vrel::system::SOperatingSystemData;

@@ -1,4 +1,4 @@
-#include "tools/testhost/XEditorHost.h"
+#include "testing/XEditorHost.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include <X11/Xutil.h>
 
-#include "tools/testhost/WindowChildren.h"
+#include "testing/WindowChildren.h"
 
 namespace pwtest {
 

@@ -1,6 +1,6 @@
 // Shows a tree of controls in a host window receiving real clicks through "_XEventProc".
 //
-// Run: tests/with-xvfb.sh build/x86_64/tools/toolkitdemo/toolkitdemo out.png
+// Run: tests/with-xvfb.sh build/x86_64/tools/pictures/toolkitdemo out.png
 // The host window is created, the panel reparented into it, the event function
 // read from the ReparentNotify and called for every event; XTest clicks three
 // pads and double-clicks a fourth; then the window is saved with xwd and convert.
@@ -12,8 +12,8 @@
 
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
-#include "tools/testhost/EventProcProperty.h"
-#include "tools/testhost/SaveWindowPng.h"
+#include "testing/EventProcProperty.h"
+#include "tools/pictures/SaveWindowPng.h"
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SWindow.h"
 #include "vrel/gui/XConnection.h"

@@ -1,4 +1,4 @@
-#include "tools/testhost/StderrCapture.h"
+#include "testing/StderrCapture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Draws every operation of the drawing context once, the title artwork and the
 // 29 panel colours into a pixmap and writes it as an XPM file.
 //
-//   sh tests/with-xvfb.sh build/x86_64/tools/testcard/pw-testcard testcard.xpm
+//   sh tests/with-xvfb.sh build/x86_64/tools/pictures/pw-testcard testcard.xpm
 //   convert testcard.xpm testcard.png
 #include <cstdio>
 #include <functional>

@@ -1,6 +1,6 @@
 // Puts every widget in each of its states into one window, each with a caption, and saves it as a PNG.
 //
-//   sh tests/with-xvfb.sh build/x86_64/tools/gallery/pw-gallery gallery.png
+//   sh tests/with-xvfb.sh build/x86_64/tools/pictures/pw-gallery gallery.png
 //
 // The window is saved with xwd and convert (x11-apps, ImageMagick).
 #include <X11/Xlib.h>
@@ -11,7 +11,7 @@
 
 #include "editor/SGlobals.h"
 #include "editor/SStaticData.h"
-#include "tools/testhost/SaveWindowPng.h"
+#include "tools/pictures/SaveWindowPng.h"
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SDial.h"
 #include "vrel/gui/SImageLabel.h"

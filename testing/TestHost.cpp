@@ -1,4 +1,4 @@
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 #include "vrel/gui/SInfo.h"
 
 namespace {
