@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,11 +13,15 @@
 #include <X11/extensions/XTest.h>
 
 #include "plugin/Param.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
+using pwtest::MoveTo;
+using pwtest::Settle;
+using pwtest::WaitFor;
 using pwtest::XEditorHost;
 
 namespace {
@@ -26,45 +29,19 @@ namespace {
 constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff, C12 = 0x00ffff,
                         C20 = 0x000000, C23 = 0x8a9196;
 
-bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
-{
-    // By the clock, and generous: under a full parallel test run (or a
-    // sanitizer) the plug-in's first paint can take seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        host.Pump();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
-// Lets the plug-in's idle pass run a few times.
-void Settle(XEditorHost& host)
-{
-    for (int i = 0; i < 8; ++i) {
-        host.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void MoveTo(XEditorHost& host, int x, int y)
-{
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), host.x + x, host.y + y,
-                         CurrentTime);
-    XSync(host.display, False);
-}
+// Idle passes after each input: enough for the panel to take it and repaint.
+constexpr int InputRounds = 8;
 
 void Click(XEditorHost& host, int x, int y, unsigned button = 1)
 {
     MoveTo(host, x, y);
-    Settle(host);
+    Settle(host, InputRounds);
     XTestFakeButtonEvent(host.display, button, True, CurrentTime);
     XSync(host.display, False);
-    Settle(host);
+    Settle(host, InputRounds);
     XTestFakeButtonEvent(host.display, button, False, CurrentTime);
     XSync(host.display, False);
-    Settle(host);
+    Settle(host, InputRounds);
 }
 
 // Step column k (0..15) and channel n (0..15) in panel pixels.
@@ -100,7 +77,7 @@ protected:
             return host.Pixel(StepX(0), 72) == C1 && host.Pixel(StepX(2), 72) == C23 && title != C20
                    && title != 0x4d5154;
         })) << "the panel is painted";
-        Settle(host);
+        Settle(host, InputRounds);
         plugin.ClearRecords();
     }
     void TearDown() override
@@ -310,7 +287,7 @@ TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
     plugin.Resume(effect);
     XEditorHost host(EmbedStyle::Reparent);
     ASSERT_EQ(host.Open(effect), 1);
-    Settle(host);
+    Settle(host, InputRounds);
 
     std::atomic<bool> stop{false};
     std::atomic<long> posts{0};
@@ -348,7 +325,7 @@ TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
         }
     stop.store(true);
     engine.join();
-    Settle(host);
+    Settle(host, InputRounds);
     EXPECT_GT(posts.load(), 0);
     EXPECT_EQ(host.Close(effect), 1);
     EXPECT_EQ(host.childrenAfterClose, 0);

@@ -1,16 +1,17 @@
 // The editor's default arrow: shown over the panel while the editor is open, gone after the close.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 
+#include "tests/editor/EditorFixture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
+
+using pwtest::MoveTo;
+using pwtest::Settle;
 
 namespace {
 
@@ -27,14 +28,6 @@ bool ArrowShown(Display* d)
     return arrow;
 }
 
-void Settle(pwtest::XEditorHost& host)
-{
-    for (int i = 0; i < 6; ++i) {
-        host.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 } // namespace
 
 TEST(EditorCursor, ArrowOverThePanelWhileOpen)
@@ -46,17 +39,14 @@ TEST(EditorCursor, ArrowOverThePanelWhileOpen)
     pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent, 100, 100);
     host.Open(effect);
     Settle(host);
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), 100 + 440, 100 + 100,
-                         CurrentTime);
+    MoveTo(host, 440, 100);
     Settle(host);
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), 100 + 445, 100 + 110,
-                         CurrentTime);
+    MoveTo(host, 445, 110);
     Settle(host);
     EXPECT_TRUE(ArrowShown(host.display));
     host.Close(effect);
     Settle(host);
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), 100 + 440, 100 + 100,
-                         CurrentTime);
+    MoveTo(host, 440, 100);
     Settle(host);
     EXPECT_FALSE(ArrowShown(host.display)) << "removed with the close";
     plugin.Close(effect);

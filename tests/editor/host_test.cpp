@@ -1,23 +1,23 @@
 // The editor in each way real hosts embed it, through the VST interface of the built plug-in.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
 
 #include "plugin/Param.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
+using pwtest::Settle;
+using pwtest::WaitFor;
 using pwtest::XEditorHost;
 
 namespace {
@@ -59,19 +59,6 @@ constexpr TextBox kTexts[] = {
     {"OUTPUT", 367, 130, 410, 142, C23},
     {"program name", 23, 47, 90, 60, C0},
 };
-
-bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
-{
-    // By the clock, and generous: under a full parallel test run (or a
-    // sanitizer) the plug-in's first paint can take seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        host.Pump();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 bool BoxShows(XEditorHost& host, const TextBox& box)
 {
@@ -369,10 +356,7 @@ TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
         // Host-side changes too, at and past the ends of every range.
         for (int index = 0; index <= Param::Step15; ++index)
             plugin.SetParameter(effect, index, v < 0 ? -1.0f : v > 128 ? 2.0f : 1.0f);
-        for (int i = 0; i < 5; ++i) {
-            host.Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        Settle(host, 5);
         ExpectPainted(host);
     }
     EXPECT_EQ(host.Close(effect), 1);

@@ -13,16 +13,11 @@
 #include "editor/SStaticData.h"
 #include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/TestHost.h"
 #include "vrel/gui/XConnection.h"
 
 namespace {
-
-AEffect* NewPlugin(audioMasterCallback master)
-{
-    int error = 0;
-    return (new VSTPlugin(master, error))->getAeffect();
-}
 
 struct Panel : ::testing::Test {
     void SetUp() override
@@ -31,7 +26,7 @@ struct Panel : ::testing::Test {
         ASSERT_NE(display, nullptr);
         vrel::gui::dps.store(display);
         if (statdata.ColourCount() == 0) statdata.AddColours();
-        effect = host.Instantiate(NewPlugin);
+        effect = host.Instantiate(pwtest::NewPlugin);
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, SPluginEditor::Width,
                                   SPluginEditor::Height, 0, 0, 0);
         globals.controlCounter = 5;

@@ -7,6 +7,7 @@
 #include "editor/SPluginPanel.h"
 #include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/TestHost.h"
 
 namespace {
@@ -23,16 +24,10 @@ public:
     std::vector<long> refreshed;
 };
 
-AEffect* NewPlugin(audioMasterCallback master)
-{
-    int error = 0;
-    return (new VSTPlugin(master, error))->getAeffect();
-}
-
 struct Editor : ::testing::Test {
     void SetUp() override
     {
-        effect = host.Instantiate(NewPlugin);
+        effect = host.Instantiate(pwtest::NewPlugin);
         ASSERT_NE(effect, nullptr);
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         editor = plugin->editor;

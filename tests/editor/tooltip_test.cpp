@@ -1,10 +1,7 @@
 // Every panel control explains itself: its tool tip, switched on by the panel's square, inside the desktop wherever the editor sits.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -12,10 +9,13 @@
 #include <X11/extensions/XTest.h>
 
 #include "plugin/Param.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
+using pwtest::MoveTo;
+using pwtest::Settle;
 using pwtest::XEditorHost;
 
 namespace {
@@ -23,22 +23,6 @@ namespace {
 constexpr unsigned long Orange = 0xff8000; // the first line, "Action:" or "Option:"
 constexpr int ScreenWidth = 1280;
 constexpr int ScreenHeight = 1024;
-
-void Settle(XEditorHost& host, int rounds = 6)
-{
-    for (int i = 0; i < rounds; ++i) {
-        host.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void MoveTo(XEditorHost& host, int x, int y)
-{
-    XTestFakeMotionEvent(host.display, DefaultScreen(host.display), host.x + x, host.y + y,
-                         CurrentTime);
-    XSync(host.display, False);
-    Settle(host);
-}
 
 struct Geometry {
     int x, y, width, height;
@@ -140,8 +124,10 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
 
         // Off until the square switches them on.
         MoveTo(host, controls[1].x + 2, controls[1].y + 2);
+        Settle(host);
         EXPECT_EQ(ShownTip(host.display), 0u) << corner.what;
         MoveTo(host, 5, 5);
+        Settle(host);
         XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
         XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
         XSync(host.display, False);
@@ -151,6 +137,7 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
         for (const Geometry& c : controls) {
             const bool title = c.x == 75 && c.y == 10 && c.width == 300;
             MoveTo(host, c.x + c.width / 2, c.y + c.height / 2);
+            Settle(host);
             const Window tip = ShownTip(host.display);
             if (title) {
                 EXPECT_EQ(tip, 0u) << corner.what << ": the title has no tip";
@@ -177,6 +164,7 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
 
         // Off the panel: no tip stays open.
         MoveTo(host, -20, -20);
+        Settle(host);
         EXPECT_EQ(ShownTip(host.display), 0u);
         host.Close(effect);
         plugin.Close(effect);

@@ -6,17 +6,12 @@
 #include <X11/Xlib.h>
 
 #include "plugin/VSTPlugin.h"
+#include "tests/editor/EditorFixture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 #include "vrel/gui/XConnection.h"
 
 namespace {
-
-AEffect* NewPlugin(audioMasterCallback master)
-{
-    int error = 0;
-    return (new VSTPlugin(master, error))->getAeffect();
-}
 
 // A host's connection with a top-level window to open the editor in.
 struct HostWindow {
@@ -64,7 +59,7 @@ TEST(EditorRequests, OpenNeedsAWindowAndNeverTakesTheHostsConnection)
     HostWindow host;
     ASSERT_NE(host.display, nullptr);
     pwtest::TestHost testHost;
-    AEffect* a = testHost.Instantiate(NewPlugin);
+    AEffect* a = testHost.Instantiate(pwtest::NewPlugin);
     ASSERT_NE(a, nullptr);
 
     EXPECT_EQ(testHost.Dispatch(a, effEditOpen, 0, 0, nullptr), 0);
@@ -81,7 +76,7 @@ TEST(EditorRequests, TheAdapterSeesTheEditorOpenFromOpenToClose)
     OwnConnection own;
     ASSERT_NE(own.display, nullptr);
     pwtest::TestHost testHost;
-    AEffect* a = testHost.Instantiate(NewPlugin);
+    AEffect* a = testHost.Instantiate(pwtest::NewPlugin);
     ASSERT_NE(a, nullptr);
     auto* plugin = static_cast<SPlugin*>(AudioEffect::FromEffect(a));
     pwtest::XEditorHost window(pwtest::EmbedStyle::Reparent);
