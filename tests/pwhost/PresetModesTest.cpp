@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/formats/SmfBytes.h"
+#include "tests/pwhost/formats/SmfBytes.h"
 #include "tests/pwhost/PwhostRun.h"
-#include "tools/formats/PresetFile.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/formats/PresetFile.h"
+#include "pwhost/Modes.h"
 #include "tools/testhost/StderrCapture.h"
 
 using pwtest::Be32;
@@ -102,7 +102,7 @@ Bytes ExpectedBankFile()
                  Be32(128), Be32(2), Bytes(124, 0), Be32(24064), records});
 }
 
-Bytes Chunk(pwtest::TestHost& host, AEffect* effect, bool program)
+Bytes Chunk(pwhost::PluginHost& host, AEffect* effect, bool program)
 {
     void* data = nullptr;
     const intptr size = host.Dispatch(effect, effGetChunk, program ? 1 : 0, 0, &data);
@@ -112,7 +112,7 @@ Bytes Chunk(pwtest::TestHost& host, AEffect* effect, bool program)
 
 // One instance of the built plug-in in this process, run by pwhost's own steps.
 struct Instance {
-    pwtest::TestHost host;
+    pwhost::PluginHost host;
     AEffect* effect = nullptr;
     pwhost::Session session{host, nullptr};
 

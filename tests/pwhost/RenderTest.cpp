@@ -2,9 +2,9 @@
 // every output event checked against ticks worked out by hand, and bad input refused.
 #include <gtest/gtest.h>
 
-#include "tests/formats/SmfBytes.h"
+#include "tests/pwhost/formats/SmfBytes.h"
 #include "tests/pwhost/PwhostRun.h"
-#include "tools/formats/MidiFile.h"
+#include "pwhost/formats/MidiFile.h"
 
 using pwtest::Bytes;
 using pwtest::Has;

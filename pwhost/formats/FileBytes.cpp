@@ -1,4 +1,4 @@
-#include "tools/formats/FileBytes.h"
+#include "pwhost/formats/FileBytes.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Writes Standard MIDI Files: every event with its own status byte, no running status.
-#include "tools/formats/MidiFile.h"
+#include "pwhost/formats/MidiFile.h"
 
 #include <cstdio>
 
@@ -48,8 +48,13 @@ bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& o
     for (std::size_t i = 0; i < track.events.size(); ++i) {
         const MidiEvent& e = track.events[i];
         if (e.tick < tick) return fail(i, "comes before the event ahead of it");
-        if (e.tick - tick > kMaxNumber)
-            return fail(i, "follows a gap longer than a delta time can hold");
+        // A gap longer than a delta time holds is bridged by empty text
+        // events, which players skip.
+        while (e.tick - tick > kMaxNumber) {
+            PutNumber(body, static_cast<std::uint32_t>(kMaxNumber));
+            for (std::uint8_t b : {0xFF, 0x01, 0x00}) body.push_back(b);
+            tick += kMaxNumber;
+        }
         PutNumber(body, static_cast<std::uint32_t>(e.tick - tick));
         tick = e.tick;
         if (e.status >= 0x80 && e.status < 0xF0) {

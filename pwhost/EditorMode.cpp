@@ -12,8 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "tools/pwhost/Modes.h"
-#include "tools/testhost/EventProcProperty.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -22,8 +21,26 @@ namespace {
 constexpr int kTriggerStatus = 0x90 | (kDemoTriggerChannel - 1);
 constexpr int kIdleMs = 50;
 
-using pwtest::EventProc;
-using pwtest::ReadEventProc;
+using EventProc = int (*)(XEvent*);
+
+// The editor's event function, as hosts read it: the window's "_XEventProc",
+// one format-32 item holding the function's address; null when missing.
+EventProc ReadEventProc(Display* d, Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_XEventProc", False), 0, 1, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data)
+        != Success)
+        return nullptr;
+    long value = 0;
+    if (data && format == 32 && items == 1) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return reinterpret_cast<EventProc>(value);
+}
 
 VstMidiEvent Note(bool on, int delta)
 {
@@ -39,7 +56,7 @@ VstMidiEvent Note(bool on, int delta)
 }
 
 // The host's audio thread: blocks in real time, a trigger note on every beat.
-void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& running)
+void PlayLive(PluginHost& host, AEffect* effect, const std::atomic<bool>& running)
 {
     const long beat = static_cast<long>(kDemoRate * 60.0 / kDemoBpm);
     std::vector<float> buffer(4 * kDemoFrames, 0.0f);
@@ -61,7 +78,7 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
             header->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
         if (!events.empty()) effect->dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
         effect->processReplacing(effect, ins, outs, kDemoFrames);
-        host.ClearRecords();
+        host.ClearSent();
         next += blockTime;
         std::this_thread::sleep_until(next);
     }
@@ -69,7 +86,7 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
 
 } // namespace
 
-int RunEditor(pwtest::TestHost& host, AEffect* effect)
+int RunEditor(PluginHost& host, AEffect* effect)
 {
     XInitThreads();
     Display* d = XOpenDisplay(nullptr);

@@ -1,5 +1,5 @@
 // Reads Standard MIDI Files; every length is checked against what is left.
-#include "tools/formats/MidiFile.h"
+#include "pwhost/formats/MidiFile.h"
 
 #include <cstdio>
 #include <cstring>

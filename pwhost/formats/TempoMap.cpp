@@ -1,4 +1,4 @@
-#include "tools/formats/TempoMap.h"
+#include "pwhost/formats/TempoMap.h"
 
 #include <algorithm>
 

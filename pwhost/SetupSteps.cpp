@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "tools/pwhost/Modes.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 

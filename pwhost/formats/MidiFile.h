@@ -48,8 +48,9 @@ std::uint32_t TempoOf(const MidiEvent& event);
 // damaged or outside that with a message in `error`; `file` is then unspecified.
 bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, std::string& error);
 // Writes every event with its status byte; ends each track with an
-// end-of-track event unless its last event is one. Refuses events out of
-// order, gaps a delta time cannot hold and malformed events.
+// end-of-track event unless its last event is one, and bridges a gap longer
+// than a delta time holds with empty text events. Refuses events out of
+// order and malformed events.
 bool WriteMidiFile(const MidiFile& file, std::vector<std::uint8_t>& bytes, std::string& error);
 
 } // namespace pwformats

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 
-#include "tools/formats/FileBytes.h"
-#include "tools/formats/MidiFile.h"
-#include "tools/formats/TempoMap.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/formats/FileBytes.h"
+#include "pwhost/formats/MidiFile.h"
+#include "pwhost/formats/TempoMap.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -23,6 +25,12 @@ constexpr std::uint64_t kMaxSeconds = 24 * 3600;
 // Blocks played after the end of the file, so that what the plug-in sends
 // late (note-offs of a release go out a block after it) is kept.
 constexpr int kTailBlocks = 2;
+// Empty blocks played before the first tick: a release takes two.
+constexpr int kSettleBlocks = 2;
+// Each of the plug-in's queues holds 256 events a call. Half of that goes
+// in at a time, since each trigger let through as a note sends two.
+constexpr std::size_t kQueueSize = 256;
+constexpr std::size_t kMaxEventsPerCall = kQueueSize / 2;
 
 struct Timed {
     std::uint64_t sample;
@@ -56,10 +64,19 @@ int Fail(const std::string& path, const std::string& what)
 
 } // namespace
 
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0
+           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int RunRender(Session& s, const Arguments& arguments)
 {
     const std::string& inPath = arguments[0];
     const std::string& outPath = arguments[1];
+    if (SameFile(inPath, outPath))
+        return Fail(outPath, "the output is the input file; it would be overwritten");
     std::vector<std::uint8_t> bytes;
     MidiFile in;
     std::string error;
@@ -99,35 +116,90 @@ int RunRender(Session& s, const Arguments& arguments)
     std::vector<float> buffer(4 * frames, 0.0f);
     float* ins[2] = {&buffer[0], &buffer[frames]};
     float* outs[2] = {&buffer[2 * frames], &buffer[3 * frames]};
+    std::vector<VstEvent*> slots(sizeof(VstEvents) / sizeof(VstEvent*) + kMaxEventsPerCall + 1);
     std::vector<VstMidiEvent> block;
-    std::vector<char> list;
+    block.reserve(kMaxEventsPerCall);
     std::vector<Timed> output;
+    std::uint64_t fullAt = 0;
+    bool full = false;
+    // Plays [start, start + length) with the events `next` to `last`; what
+    // the plug-in sends is kept at the sample of its delta.
+    auto call = [&](std::uint64_t start, std::uint64_t length, std::size_t next, std::size_t last) {
+        block.clear();
+        for (std::size_t i = next; i < last; ++i) {
+            block.push_back(input[i].event);
+            block.back().deltaFrames = static_cast<int32>(input[i].sample - start);
+        }
+        s.host.ClearSent();
+        if (!block.empty()) {
+            const std::size_t needed = sizeof(VstEvents) / sizeof(VstEvent*) + block.size();
+            if (slots.size() < needed) slots.resize(needed);
+            auto* events = reinterpret_cast<VstEvents*>(slots.data());
+            events->numEvents = static_cast<int32>(block.size());
+            events->reserved = 0;
+            for (std::size_t i = 0; i < block.size(); ++i)
+                events->events[i] = reinterpret_cast<VstEvent*>(&block[i]);
+            s.host.Dispatch(s.effect, effProcessEvents, 0, 0, events);
+        }
+        s.host.ProcessReplacing(s.effect, ins, outs, static_cast<int32>(length));
+        const auto& sent = s.host.Sent();
+        // A queue filled to the brim may have turned events away; the
+        // plug-in cannot tell, so the render says so rather than guess.
+        if ((block.size() > kMaxEventsPerCall || sent.size() >= kQueueSize) && !full) {
+            full = true;
+            fullAt = start;
+        }
+        for (const VstMidiEvent& e : sent)
+            output.push_back(
+                {start + static_cast<std::uint64_t>(std::max<int32>(e.deltaFrames, 0)), e});
+    };
+    // Settings made before the render (a trigger change with notes passing)
+    // start releases that span blocks; they end here, before the first
+    // tick, so the order of the settings does not change what is played.
+    // Whatever the plug-in sends meanwhile belongs to the start.
+    for (int k = 0; k < kSettleBlocks; ++k) call(0, frames, 0, 0);
+    for (Timed& t : output) t.sample = 0;
+
     std::size_t next = 0;
     const std::uint64_t blocks = endSample / frames + 1 + kTailBlocks;
     for (std::uint64_t k = 0; k < blocks; ++k) {
-        const std::uint64_t start = k * frames;
-        block.clear();
-        for (; next < input.size() && input[next].sample < start + frames; ++next) {
-            block.push_back(input[next].event);
-            block.back().deltaFrames = static_cast<int32>(input[next].sample - start);
+        std::uint64_t at = k * frames;
+        const std::uint64_t end = at + frames;
+        // A block whose events overflow one call is played in pieces, each
+        // ending where the first event of the next begins.
+        while (true) {
+            std::size_t last = next;
+            while (last < input.size() && input[last].sample < end) ++last;
+            if (last - next <= kMaxEventsPerCall) {
+                call(at, end - at, next, last);
+                next = last;
+                break;
+            }
+            std::uint64_t cut = input[next + kMaxEventsPerCall].sample;
+            std::size_t upTo = next + kMaxEventsPerCall;
+            if (cut == at) {
+                // More events on one sample than a call takes: all of them
+                // go together, and the render reports the overflow.
+                cut = at + 1;
+                while (upTo < last && input[upTo].sample < cut) ++upTo;
+            } else {
+                while (input[upTo - 1].sample >= cut) --upTo;
+            }
+            call(at, cut - at, next, upTo);
+            next = upTo;
+            at = cut;
         }
-        s.host.ClearRecords();
-        if (!block.empty()) {
-            list.assign(sizeof(VstEvents) + block.size() * sizeof(VstEvent*), 0);
-            auto* events = reinterpret_cast<VstEvents*>(list.data());
-            events->numEvents = static_cast<int32>(block.size());
-            VstEvent** slots = events->events;
-            for (std::size_t i = 0; i < block.size(); ++i)
-                slots[i] = reinterpret_cast<VstEvent*>(&block[i]);
-            s.host.Dispatch(s.effect, effProcessEvents, 0, 0, events);
-        }
-        s.host.ProcessReplacing(s.effect, ins, outs, s.blockSize);
-        for (const auto& sent : s.host.MidiBlocks())
-            for (const VstMidiEvent& e : sent)
-                output.push_back(
-                    {start + static_cast<std::uint64_t>(std::max<int32>(e.deltaFrames, 0)), e});
     }
     s.host.Suspend(s.effect);
+    if (full) {
+        std::uint64_t tick = 0;
+        tempo.TickAt(fullAt, tick);
+        return Fail(outPath, "nothing written: the plug-in's event queue was full at tick "
+                                 + std::to_string(tick)
+                                 + ", so events may have been lost (more than "
+                                 + std::to_string(kMaxEventsPerCall)
+                                 + " on one sample, or as many as it sends in one block)");
+    }
     std::stable_sort(output.begin(), output.end(), bySample);
 
     MidiFile out;
