@@ -42,6 +42,27 @@ EventProc ReadEventProc(Display* d, Window w)
     return reinterpret_cast<EventProc>(value);
 }
 
+// Set once another client has destroyed our window: requests on it and on
+// the editor's windows inside it then fail with BadWindow or BadDrawable,
+// which are expected; Xlib's default handler would end the process. Those
+// errors may be read before the DestroyNotify that explains them, so they
+// are told only at the end, if the window was not destroyed.
+std::atomic<bool> windowGone{false};
+std::atomic<int> missingWindowErrors{0};
+std::atomic<int> missingWindowRequest{0};
+
+int ReportXError(Display* d, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) {
+        if (missingWindowErrors.fetch_add(1) == 0) missingWindowRequest.store(e->request_code);
+        return 0;
+    }
+    char text[160] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "pwhost: X error: %s (request %d)\n", text, e->request_code);
+    return 0;
+}
+
 VstMidiEvent Note(bool on, int delta)
 {
     VstMidiEvent e;
@@ -95,6 +116,8 @@ int RunEditor(PluginHost& host, AEffect* effect)
             "pwhost: no X display (is DISPLAY set?); playing the headless demo instead\n\n");
         return RunDemo(host, effect);
     }
+    // A host's handler: X errors are told, never the end of the process.
+    XErrorHandler previousHandler = XSetErrorHandler(ReportXError);
     const int screen = DefaultScreen(d);
     ERect* rect = nullptr;
     effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
@@ -142,7 +165,10 @@ int RunEditor(PluginHost& host, AEffect* effect)
             if (e.type == ClientMessage && e.xclient.window == top
                 && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow)
                 open = false;
-            if (e.type == DestroyNotify && e.xdestroywindow.window == top) open = false;
+            if (e.type == DestroyNotify && e.xdestroywindow.window == top) {
+                windowGone.store(true);
+                open = false;
+            }
             if (proc && open) proc(&e);
         }
         const auto now = std::chrono::steady_clock::now();
@@ -156,8 +182,17 @@ int RunEditor(PluginHost& host, AEffect* effect)
     audio.join();
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     host.Suspend(effect);
-    XDestroyWindow(d, top);
+    if (!windowGone.load()) XDestroyWindow(d, top);
+    XSync(d, False);
     XCloseDisplay(d);
+    XSetErrorHandler(previousHandler);
+    if (missingWindowErrors.load() && !windowGone.load())
+        std::fprintf(stderr,
+                     "pwhost: X error: %d requests on windows that do not exist (the first: "
+                     "request %d)\n",
+                     missingWindowErrors.load(), missingWindowRequest.load());
+    windowGone.store(false);
+    missingWindowErrors.store(0);
     std::printf("Pulsewalk editor closed\n");
     return 0;
 }

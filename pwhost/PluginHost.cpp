@@ -94,8 +94,8 @@ std::string PluginHost::Text(AEffect* effect, int32 opcode, int32 index, intptr 
 intptr PluginHost::Callback(AEffect* effect, int32 opcode, int32, intptr value, void* ptr, float)
 {
     PluginHost* host = constructing ? constructing
-                                    : effect ? static_cast<PluginHost*>(effect->user)
-                                             : nullptr;
+                       : effect     ? static_cast<PluginHost*>(effect->user)
+                                    : nullptr;
     return host ? host->Answer(opcode, value, ptr) : 0;
 }
 
@@ -121,8 +121,7 @@ intptr PluginHost::Answer(int32 opcode, intptr, void* ptr)
     case audioMasterGetVendorString:
         if (!ptr) return 0;
         CopyHostText(static_cast<char*>(ptr),
-                     (std::string(Identity::ProductName) + " developers").c_str(),
-                     kVendorTextSize);
+                     (std::string(Identity::ProductName) + " developers").c_str(), kVendorTextSize);
         return 1;
     case audioMasterGetProductString:
         if (!ptr) return 0;

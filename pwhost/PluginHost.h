@@ -41,10 +41,7 @@ public:
     {
         effect->setParameter(effect, index, value);
     }
-    float GetParameter(AEffect* effect, int32 index)
-    {
-        return effect->getParameter(effect, index);
-    }
+    float GetParameter(AEffect* effect, int32 index) { return effect->getParameter(effect, index); }
 
     // The MIDI events the plug-in sent since the last ClearSent, in the order
     // sent. Only the thread that processes may read or clear them.

@@ -245,3 +245,29 @@ TEST(PwhostPresets, RefusesForeignAndDamagedFilesAndChangesNothing)
     EXPECT_TRUE(Has(run.output, cases[0].message)) << run.output;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"bad.fxp"});
 }
+
+TEST(PwhostPresets, NamesTheProgramAsTheProgramKeepsIt)
+{
+    ScratchFolder folder;
+    // The header's name field holds a name the chunk does not: the chunk's
+    // is what the program is called after loading, and what is reported.
+    Bytes file = ExpectedProgramFile();
+    const Bytes header = Name28("A name only the header has");
+    std::copy(header.begin(), header.end(), file.begin() + 28);
+    pwtest::WriteFile(folder / "p.fxp", file);
+    Outcome load = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "p.fxp"));
+    ASSERT_EQ(load.code, 0) << load.output;
+    EXPECT_TRUE(Has(load.output, "loaded \"003 - empty preset\" from ")) << load.output;
+
+    // A long name fills the 28-byte field but for its closing zero.
+    Instance instance;
+    ASSERT_NE(instance.effect, nullptr);
+    char name[] = "A program name of thirty-five chars";
+    instance.host.Dispatch(instance.effect, effSetProgramName, 0, 0, name);
+    ASSERT_EQ(instance.Step(pwhost::RunSavePreset, folder / "long.fxp"), 0);
+    const Bytes saved = pwtest::FileContents(folder / "long.fxp");
+    ASSERT_GE(saved.size(), 56u);
+    EXPECT_EQ(Bytes(saved.begin() + 28, saved.begin() + 56), Name28(name));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[28])),
+              "A program name of thirty-fi");
+}
