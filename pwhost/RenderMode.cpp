@@ -6,17 +6,19 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "pwhost/Modes.h"
 #include "pwhost/formats/FileBytes.h"
 #include "pwhost/formats/MidiFile.h"
 #include "pwhost/formats/TempoMap.h"
-#include "pwhost/Modes.h"
 
 namespace pwhost {
 
 namespace {
 
-using pwformats::MidiEvent;
-using pwformats::MidiFile;
+using pwformats::MidiEventView;
+using pwformats::MidiLayout;
+using pwformats::MidiTrackReader;
+using pwformats::MidiTrackWriter;
 using pwformats::TempoMap;
 
 // A render longer than this is refused: an absurd tempo or division makes
@@ -31,25 +33,28 @@ constexpr int kSettleBlocks = 2;
 // in at a time, since each trigger let through as a note sends two.
 constexpr std::size_t kQueueSize = 256;
 constexpr std::size_t kMaxEventsPerCall = kQueueSize / 2;
+// The output track goes to the file in pieces of about this size, so that
+// a render holds little more than its input.
+constexpr std::size_t kWriteSize = 1 << 16;
 
 struct Timed {
     std::uint64_t sample;
     VstMidiEvent event;
 };
 
-VstMidiEvent ToVst(const MidiEvent& e)
+VstMidiEvent ToVst(const MidiEventView& e)
 {
     VstMidiEvent v;
     std::memset(&v, 0, sizeof v);
     v.type = kVstMidiType;
     v.byteSize = 24;
     v.midiData[0] = static_cast<char>(e.status);
-    for (std::size_t i = 0; i < e.data.size() && i < 2; ++i)
+    for (std::uint32_t i = 0; i < e.size && i < 2; ++i)
         v.midiData[1 + i] = static_cast<char>(e.data[i]);
     return v;
 }
 
-bool IsConductorMeta(const MidiEvent& e)
+bool IsConductorMeta(const MidiEventView& e)
 {
     return e.status == 0xFF
            && (e.metaType == pwformats::kMetaTempo || e.metaType == pwformats::kMetaTimeSignature
@@ -61,6 +66,64 @@ int Fail(const std::string& path, const std::string& what)
     std::fprintf(stderr, "pwhost: %s: %s\n", path.c_str(), what.c_str());
     return 1;
 }
+
+void PutBe32(std::uint8_t* at, std::uint64_t v)
+{
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// The events of every track in one stream, in tick order, ties in track
+// order, read from the file's bytes as they are needed.
+class MergedTracks {
+public:
+    explicit MergedTracks(const MidiLayout& layout)
+    {
+        for (std::size_t t = 0; t < layout.tracks.size(); ++t) readers.push_back(layout.Reader(t));
+    }
+    // False at the end of every track, or with `error` set.
+    bool Next(MidiEventView& event, std::string& error)
+    {
+        if (!started) {
+            started = true;
+            for (std::size_t t = 0; t < readers.size(); ++t)
+                if (!Refill(t, error)) return false;
+        }
+        if (heads.empty()) return false;
+        std::pop_heap(heads.begin(), heads.end(), Later);
+        event = heads.back().event;
+        const std::size_t track = heads.back().track;
+        heads.pop_back();
+        return Refill(track, error);
+    }
+
+private:
+    struct Head {
+        MidiEventView event;
+        std::size_t track;
+    };
+    static bool Later(const Head& a, const Head& b)
+    {
+        return a.event.tick != b.event.tick ? a.event.tick > b.event.tick : a.track > b.track;
+    }
+    bool Refill(std::size_t track, std::string& error)
+    {
+        Head head{{}, track};
+        switch (readers[track].Next(head.event, error)) {
+        case MidiTrackReader::Result::Event:
+            heads.push_back(head);
+            std::push_heap(heads.begin(), heads.end(), Later);
+            return true;
+        case MidiTrackReader::Result::End:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::vector<MidiTrackReader> readers;
+    std::vector<Head> heads;
+    bool started = false;
+};
 
 } // namespace
 
@@ -78,119 +141,169 @@ int RunRender(Session& s, const Arguments& arguments)
     if (SameFile(inPath, outPath))
         return Fail(outPath, "the output is the input file; it would be overwritten");
     std::vector<std::uint8_t> bytes;
-    MidiFile in;
+    MidiLayout in;
     std::string error;
     if (!pwformats::ReadFileBytes(inPath, bytes, error)
-        || !pwformats::ReadMidiFile(bytes.data(), bytes.size(), in, error))
+        || !pwformats::ReadMidiLayout(bytes.data(), bytes.size(), in, error))
         return Fail(inPath, error);
 
-    const TempoMap tempo(in.division, s.sampleRate, TempoMap::ChangesOf(in));
-    const std::uint64_t maxSamples = kMaxSeconds * s.sampleRate;
-    const std::string tooLong = "it plays for longer than 24 hours, the longest render";
-    // The channel messages of every track in tick order, ties in track order.
-    std::vector<Timed> input;
-    std::vector<MidiEvent> conductor;
+    // First pass: every event checked, the tempo changes, the length, and
+    // the conductor track of the output, before the plug-in hears anything.
+    std::vector<TempoMap::Change> changes;
+    MidiTrackWriter conductor(1);
     std::uint64_t endTick = 0;
-    for (const auto& track : in.tracks) {
-        for (const MidiEvent& e : track.events) {
+    std::size_t channelEvents = 0;
+    {
+        MergedTracks merged(in);
+        MidiEventView e;
+        while (merged.Next(e, error)) {
             endTick = std::max(endTick, e.tick);
-            if (IsConductorMeta(e)) conductor.push_back(e);
-            if (e.status >= 0xF0) continue;
-            Timed t{0, ToVst(e)};
-            if (!tempo.SampleAt(e.tick, t.sample) || t.sample > maxSamples)
-                return Fail(inPath, tooLong);
-            input.push_back(t);
+            if (e.status < 0xF0) ++channelEvents;
+            if (!IsConductorMeta(e)) continue;
+            if (e.metaType == pwformats::kMetaTempo)
+                changes.push_back({e.tick, (std::uint32_t{e.data[0]} << 16)
+                                               | (std::uint32_t{e.data[1]} << 8) | e.data[2]});
+            if (!conductor.Add(e.tick, e.status, e.metaType, e.data, e.size, error))
+                return Fail(outPath, error);
         }
+        if (!error.empty()) return Fail(inPath, error);
     }
+    if (!conductor.End(endTick, error)) return Fail(outPath, error);
+    const TempoMap tempo(in.division, s.sampleRate, changes);
+    // Samples grow with ticks: what holds for the end holds for every event.
     std::uint64_t endSample;
-    if (!tempo.SampleAt(endTick, endSample) || endSample > maxSamples) return Fail(inPath, tooLong);
-    auto bySample = [](const auto& a, const auto& b) { return a.sample < b.sample; };
-    std::stable_sort(input.begin(), input.end(), bySample);
-    std::stable_sort(conductor.begin(), conductor.end(),
-                     [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
+    if (!tempo.SampleAt(endTick, endSample) || endSample > kMaxSeconds * s.sampleRate)
+        return Fail(inPath, "it plays for longer than 24 hours, the longest render");
+
+    pwformats::FileWriter file(outPath);
+    if (!file.Opened(error)) return Fail(outPath, error);
+    std::uint8_t header[14] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2};
+    header[12] = static_cast<std::uint8_t>(in.division >> 8);
+    header[13] = static_cast<std::uint8_t>(in.division);
+    std::uint8_t chunk[8] = {'M', 'T', 'r', 'k'};
+    PutBe32(chunk + 4, conductor.body.size());
+    file.Write(header, sizeof header);
+    file.Write(chunk, sizeof chunk);
+    file.Write(conductor.body.data(), conductor.body.size());
+    const std::uint64_t sentChunk = file.Size();
+    file.Write(chunk, sizeof chunk); // its length is known at the end
+    MidiTrackWriter sent(2);
+    std::size_t written = 0;
+    int skipped = 0;
 
     const auto frames = static_cast<std::uint64_t>(s.blockSize);
     s.host.Dispatch(s.effect, effSetSampleRate, 0, 0, nullptr, static_cast<float>(s.sampleRate));
     s.host.Dispatch(s.effect, effSetBlockSize, 0, s.blockSize);
     s.host.Resume(s.effect);
-    std::vector<float> buffer(4 * frames, 0.0f);
-    float* ins[2] = {&buffer[0], &buffer[frames]};
-    float* outs[2] = {&buffer[2 * frames], &buffer[3 * frames]};
+    // Silence, processed in place as hosts may: the plug-in's audio path then
+    // copies nothing, and a day-long render spends its time on the MIDI.
+    std::vector<float> buffer(2 * frames, 0.0f);
+    float* channels[2] = {&buffer[0], &buffer[frames]};
     std::vector<VstEvent*> slots(sizeof(VstEvents) / sizeof(VstEvent*) + kMaxEventsPerCall + 1);
-    std::vector<VstMidiEvent> block;
-    block.reserve(kMaxEventsPerCall);
-    std::vector<Timed> output;
+    std::vector<Timed> pending;
+    pending.reserve(kMaxEventsPerCall + 1);
     std::uint64_t fullAt = 0;
     bool full = false;
-    // Plays [start, start + length) with the events `next` to `last`; what
-    // the plug-in sends is kept at the sample of its delta.
-    auto call = [&](std::uint64_t start, std::uint64_t length, std::size_t next, std::size_t last) {
-        block.clear();
-        for (std::size_t i = next; i < last; ++i) {
-            block.push_back(input[i].event);
-            block.back().deltaFrames = static_cast<int32>(input[i].sample - start);
-        }
+    // Plays [start, start + length) with the first `count` pending events;
+    // what the plug-in sends goes to the output track at the sample of its
+    // delta (at 0 while settling).
+    auto call = [&](std::uint64_t start, std::uint64_t length, std::size_t count, bool settling) {
         s.host.ClearSent();
-        if (!block.empty()) {
-            const std::size_t needed = sizeof(VstEvents) / sizeof(VstEvent*) + block.size();
+        if (count) {
+            const std::size_t needed = sizeof(VstEvents) / sizeof(VstEvent*) + count;
             if (slots.size() < needed) slots.resize(needed);
             auto* events = reinterpret_cast<VstEvents*>(slots.data());
-            events->numEvents = static_cast<int32>(block.size());
+            events->numEvents = static_cast<int32>(count);
             events->reserved = 0;
-            for (std::size_t i = 0; i < block.size(); ++i)
-                events->events[i] = reinterpret_cast<VstEvent*>(&block[i]);
+            for (std::size_t i = 0; i < count; ++i) {
+                pending[i].event.deltaFrames = static_cast<int32>(pending[i].sample - start);
+                events->events[i] = reinterpret_cast<VstEvent*>(&pending[i].event);
+            }
             s.host.Dispatch(s.effect, effProcessEvents, 0, 0, events);
         }
-        s.host.ProcessReplacing(s.effect, ins, outs, static_cast<int32>(length));
-        const auto& sent = s.host.Sent();
+        s.host.ProcessReplacing(s.effect, channels, channels, static_cast<int32>(length));
+        const auto& out = s.host.Sent();
         // A queue filled to the brim may have turned events away; the
         // plug-in cannot tell, so the render says so rather than guess.
-        if ((block.size() > kMaxEventsPerCall || sent.size() >= kQueueSize) && !full) {
+        if ((count > kMaxEventsPerCall || out.size() >= kQueueSize) && !full) {
             full = true;
             fullAt = start;
         }
-        for (const VstMidiEvent& e : sent)
-            output.push_back(
-                {start + static_cast<std::uint64_t>(std::max<int32>(e.deltaFrames, 0)), e});
+        const auto last = static_cast<int32>(length - 1);
+        std::uint64_t previous = 0;
+        for (const VstMidiEvent& e : out) {
+            // Hosts place an event inside its block; a delta out of order
+            // is kept at the time of the one before it.
+            const std::uint64_t sample = settling ? 0
+                                                  : std::max(previous,
+                                                             start
+                                                                 + static_cast<std::uint64_t>(
+                                                                     std::clamp<int32>(
+                                                                         e.deltaFrames, 0, last)));
+            previous = sample;
+            const auto status = static_cast<std::uint8_t>(e.midiData[0]);
+            std::uint8_t data[2] = {static_cast<std::uint8_t>(e.midiData[1]),
+                                    static_cast<std::uint8_t>(e.midiData[2])};
+            std::uint64_t tick;
+            if (status < 0x80 || status >= 0xF0 || data[0] > 0x7F
+                || (pwformats::ChannelDataBytes(status) == 2 && data[1] > 0x7F)
+                || !tempo.TickAt(sample, tick)) {
+                ++skipped;
+                continue;
+            }
+            if (!sent.Add(tick, status, 0, data, pwformats::ChannelDataBytes(status), error)) {
+                ++skipped;
+                continue;
+            }
+            ++written;
+        }
+        if (sent.body.size() >= kWriteSize) {
+            file.Write(sent.body.data(), sent.body.size());
+            sent.Take();
+        }
     };
     // Settings made before the render (a trigger change with notes passing)
     // start releases that span blocks; they end here, before the first
     // tick, so the order of the settings does not change what is played.
     // Whatever the plug-in sends meanwhile belongs to the start.
-    for (int k = 0; k < kSettleBlocks; ++k) call(0, frames, 0, 0);
-    for (Timed& t : output) t.sample = 0;
+    for (int k = 0; k < kSettleBlocks; ++k) call(0, frames, 0, true);
 
-    std::size_t next = 0;
-    const std::uint64_t blocks = endSample / frames + 1 + kTailBlocks;
-    for (std::uint64_t k = 0; k < blocks; ++k) {
-        std::uint64_t at = k * frames;
-        const std::uint64_t end = at + frames;
-        // A block whose events overflow one call is played in pieces, each
-        // ending where the first event of the next begins.
-        while (true) {
-            std::size_t last = next;
-            while (last < input.size() && input[last].sample < end) ++last;
-            if (last - next <= kMaxEventsPerCall) {
-                call(at, end - at, next, last);
-                next = last;
-                break;
+    // Second pass: the channel messages, block by block. A block whose
+    // events overflow one call is played in pieces, each ending where the
+    // first event of the next begins.
+    std::uint64_t blockEnd = frames;
+    std::uint64_t at = 0;
+    auto endBlock = [&] {
+        call(at, blockEnd - at, pending.size(), false);
+        pending.clear();
+        at = blockEnd;
+        blockEnd += frames;
+    };
+    MergedTracks merged(in);
+    MidiEventView e;
+    while (merged.Next(e, error)) {
+        if (e.status >= 0xF0) continue;
+        std::uint64_t sample = 0;
+        tempo.SampleAt(e.tick, sample);
+        while (sample >= blockEnd) endBlock();
+        if (pending.size() >= kMaxEventsPerCall) {
+            std::size_t keep = pending.size();
+            while (keep > 0 && pending[keep - 1].sample == sample) --keep;
+            // More events on one sample than a call takes stay together,
+            // and the render reports the overflow.
+            if (keep > 0) {
+                const std::uint64_t cut = keep < pending.size() ? pending[keep].sample : sample;
+                call(at, cut - at, keep, false);
+                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(keep));
+                at = cut;
             }
-            std::uint64_t cut = input[next + kMaxEventsPerCall].sample;
-            std::size_t upTo = next + kMaxEventsPerCall;
-            if (cut == at) {
-                // More events on one sample than a call takes: all of them
-                // go together, and the render reports the overflow.
-                cut = at + 1;
-                while (upTo < last && input[upTo].sample < cut) ++upTo;
-            } else {
-                while (input[upTo - 1].sample >= cut) --upTo;
-            }
-            call(at, cut - at, next, upTo);
-            next = upTo;
-            at = cut;
         }
+        pending.push_back({sample, ToVst(e)});
     }
+    const std::uint64_t blocks = endSample / frames + 1 + kTailBlocks;
+    while (blockEnd <= blocks * frames) endBlock();
     s.host.Suspend(s.effect);
+
     if (full) {
         std::uint64_t tick = 0;
         tempo.TickAt(fullAt, tick);
@@ -200,48 +313,22 @@ int RunRender(Session& s, const Arguments& arguments)
                                  + std::to_string(kMaxEventsPerCall)
                                  + " on one sample, or as many as it sends in one block)");
     }
-    std::stable_sort(output.begin(), output.end(), bySample);
-
-    MidiFile out;
-    out.format = 1;
-    out.division = in.division;
-    out.tracks.resize(2);
-    out.tracks[0].events = conductor;
-    out.tracks[0].events.push_back({endTick, 0xFF, pwformats::kMetaEndOfTrack, {}});
-    auto& sent = out.tracks[1].events;
-    int skipped = 0;
-    for (const Timed& t : output) {
-        MidiEvent e;
-        e.status = static_cast<std::uint8_t>(t.event.midiData[0]);
-        if (e.status < 0x80 || e.status >= 0xF0 || !tempo.TickAt(t.sample, e.tick)) {
-            ++skipped;
-            continue;
-        }
-        for (int i = 0; i < pwformats::ChannelDataBytes(e.status); ++i)
-            e.data.push_back(static_cast<std::uint8_t>(t.event.midiData[1 + i]));
-        if (std::any_of(e.data.begin(), e.data.end(), [](std::uint8_t b) { return b > 0x7F; })) {
-            ++skipped;
-            continue;
-        }
-        sent.push_back(std::move(e));
-    }
-    sent.push_back({std::max(endTick, sent.empty() ? 0 : sent.back().tick),
-                    0xFF,
-                    pwformats::kMetaEndOfTrack,
-                    {}});
     if (skipped)
         std::fprintf(
             stderr,
             "pwhost: warning: %d events the plug-in sent are no channel messages; they are left out\n",
             skipped);
-
-    std::vector<std::uint8_t> file;
-    if (!pwformats::WriteMidiFile(out, file, error)
-        || !pwformats::WriteFileBytes(outPath, file, error))
-        return Fail(outPath, error);
+    if (!sent.End(endTick, error)) return Fail(outPath, error);
+    file.Write(sent.body.data(), sent.body.size());
+    sent.Take();
+    if (sent.Length() > 0xFFFFFFFFull)
+        return Fail(outPath, "the plug-in's track is too long for its chunk");
+    PutBe32(chunk + 4, sent.Length());
+    file.WriteAt(sentChunk, chunk, sizeof chunk);
+    if (!file.Commit(error)) return Fail(outPath, error);
     std::printf("rendered %s (%zu events, %.3f s at %u Hz in blocks of %d): %zu events to %s\n",
-                inPath.c_str(), input.size(), static_cast<double>(endSample) / s.sampleRate,
-                s.sampleRate, s.blockSize, sent.size() - 1, outPath.c_str());
+                inPath.c_str(), channelEvents, static_cast<double>(endSample) / s.sampleRate,
+                s.sampleRate, s.blockSize, written, outPath.c_str());
     return 0;
 }
 

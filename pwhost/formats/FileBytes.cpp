@@ -53,41 +53,109 @@ bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, st
         error = "not a regular file";
         return false;
     }
-    std::uint8_t buffer[65536];
+    // Read straight into place: growing as it comes would hold up to twice
+    // the file. A file that grew meanwhile is read to its new end.
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    std::uint8_t more[4096];
     for (;;) {
-        const ssize_t n = ::read(file.Get(), buffer, sizeof buffer);
+        const bool inPlace = done < bytes.size();
+        std::uint8_t* to = inPlace ? bytes.data() + done : more;
+        const ssize_t n = ::read(file.Get(), to, inPlace ? bytes.size() - done : sizeof more);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Fail(error, "cannot read it");
-        if (n == 0) return true;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n == 0) {
+            bytes.resize(done);
+            return true;
+        }
+        if (!inPlace) bytes.insert(bytes.end(), more, more + n);
+        done += static_cast<std::size_t>(n);
     }
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
                     std::string& error)
 {
-    std::string temporary = path + ".XXXXXX";
-    FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0) return Fail(error, "cannot create a file beside it");
+    FileWriter file(path);
+    if (!file.Opened(error)) return false;
+    file.Write(bytes.data(), bytes.size());
+    return file.Commit(error);
+}
+
+FileWriter::FileWriter(const std::string& path) : path(path), temporary(path + ".XXXXXX")
+{
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        openError = errno;
+        return;
+    }
     // mkostemp makes the file private; give it the mode a new file gets.
     const mode_t mask = umask(0);
     umask(mask);
-    std::size_t done = 0;
-    bool ok = fchmod(file.Get(), 0666 & ~mask) == 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
+    if (fchmod(fd, 0666 & ~mask) != 0) {
+        failed = true;
+        writeError = errno;
     }
-    ok = ok && fsync(file.Get()) == 0;
-    ok = file.Close() && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    Fail(error, "cannot write it");
+}
+
+FileWriter::~FileWriter()
+{
+    if (fd < 0) return;
+    ::close(fd);
     ::unlink(temporary.c_str());
-    return false;
+}
+
+bool FileWriter::Opened(std::string& error) const
+{
+    if (fd >= 0) return true;
+    errno = openError;
+    return Fail(error, "cannot create a file beside it");
+}
+
+bool FileWriter::Put(const std::uint8_t* bytes, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (!failed && done < count) {
+        const ssize_t n = ::pwrite(fd, bytes + done, count - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = true;
+            writeError = n < 0 ? errno : ENOSPC;
+        } else {
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    return !failed;
+}
+
+void FileWriter::Write(const std::uint8_t* bytes, std::size_t count)
+{
+    if (fd < 0) return;
+    if (Put(bytes, count, size)) size += count;
+}
+
+void FileWriter::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size_t count)
+{
+    if (fd >= 0) Put(bytes, count, offset);
+}
+
+bool FileWriter::Commit(std::string& error)
+{
+    if (fd < 0) return Opened(error);
+    bool ok = !failed && fsync(fd) == 0;
+    if (!ok && !failed) writeError = errno;
+    const int result = ::close(fd);
+    fd = -1;
+    if (ok && result != 0) {
+        ok = false;
+        writeError = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    if (ok) writeError = errno;
+    ::unlink(temporary.c_str());
+    errno = writeError;
+    return Fail(error, "cannot write it");
 }
 
 } // namespace pwformats

@@ -26,116 +26,91 @@ std::uint16_t Be16(const std::uint8_t* p)
     return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
 }
 
-// One track chunk's events; `base` is the chunk data's offset in the file,
-// for messages that point at the faulty byte.
-class TrackReader {
-public:
-    TrackReader(const std::uint8_t* data, std::size_t size, std::size_t base, int number)
-        : data(data), size(size), base(base), number(number)
-    {
-    }
-
-    bool Read(MidiTrack& track, std::string& error)
-    {
-        std::uint64_t tick = 0;
-        std::uint8_t running = 0;
-        while (at < size) {
-            start = at;
-            std::uint32_t delta;
-            if (!Number(delta, error)) return false;
-            tick += delta;
-            MidiEvent event;
-            event.tick = tick;
-            if (at >= size) return Fail("the event after its delta time is missing", error);
-            std::uint8_t status = data[at];
-            if (status < 0x80) {
-                if (!running) return Fail("running status with no status byte before it", error);
-                status = running;
-            } else {
-                ++at;
-            }
-            event.status = status;
-            if (status < 0xF0) {
-                running = status;
-                const int count = ChannelDataBytes(status);
-                if (size - at < static_cast<std::size_t>(count))
-                    return Fail("the event runs past the end of the track", error);
-                for (int i = 0; i < count; ++i) {
-                    if (data[at] > 0x7F)
-                        return Fail(
-                            Format("data byte 0x%02X where a value 0..0x7F belongs", data[at])
-                                .c_str(),
-                            error);
-                    event.data.push_back(data[at++]);
-                }
-            } else if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
-                // Sysex and meta events cancel running status.
-                running = 0;
-                if (status == 0xFF) {
-                    if (at >= size)
-                        return Fail("the meta event runs past the end of the track", error);
-                    event.metaType = data[at++];
-                }
-                std::uint32_t length;
-                if (!Number(length, error)) return false;
-                if (size - at < length)
-                    return Fail("the event runs past the end of the track", error);
-                event.data.assign(data + at, data + at + length);
-                at += length;
-                if (status == 0xFF && event.metaType == kMetaTempo && !CheckTempo(event, error))
-                    return false;
-            } else {
-                return Fail(
-                    Format("status byte 0x%02X cannot stand in a MIDI file", status).c_str(),
-                    error);
-            }
-            const bool end = status == 0xFF && event.metaType == kMetaEndOfTrack;
-            track.events.push_back(std::move(event));
-            // Whatever follows the end of the track is not part of it.
-            if (end) break;
-        }
-        return true;
-    }
-
-private:
-    // A variable-length quantity: at most 4 bytes, 7 bits each.
-    bool Number(std::uint32_t& value, std::string& error)
-    {
-        value = 0;
-        for (int i = 0; i < 4; ++i) {
-            if (at >= size) return Fail("a number runs past the end of the track", error);
-            const std::uint8_t b = data[at++];
-            value = (value << 7) | (b & 0x7F);
-            if (!(b & 0x80)) return true;
-        }
-        return Fail("a number longer than 4 bytes", error);
-    }
-
-    bool CheckTempo(const MidiEvent& event, std::string& error)
-    {
-        if (event.data.size() != 3)
-            return Fail(Format("a tempo event of %zu bytes (a tempo is 3 bytes)", event.data.size())
-                            .c_str(),
-                        error);
-        if (TempoOf(event) == 0) return Fail("a tempo of 0 microseconds per quarter note", error);
-        return true;
-    }
-
-    bool Fail(const char* what, std::string& text)
-    {
-        text = Format("track %d, event at byte %zu: %s", number, base + start, what);
-        return false;
-    }
-
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t base;
-    int number;
-    std::size_t at = 0;
-    std::size_t start = 0;
-};
-
 } // namespace
+
+MidiTrackReader::Result MidiTrackReader::Next(MidiEventView& event, std::string& error)
+{
+    if (ended || at >= size) return Result::End;
+    start = at;
+    std::uint32_t delta;
+    if (!Number(delta, error)) return Result::Error;
+    tick += delta;
+    event = MidiEventView{};
+    event.tick = tick;
+    if (at >= size) return Fail("the event after its delta time is missing", error);
+    std::uint8_t status = data[at];
+    if (status < 0x80) {
+        if (!running) return Fail("running status with no status byte before it", error);
+        status = running;
+    } else {
+        ++at;
+    }
+    event.status = status;
+    if (status < 0xF0) {
+        running = status;
+        const int count = ChannelDataBytes(status);
+        if (size - at < static_cast<std::size_t>(count))
+            return Fail("the event runs past the end of the track", error);
+        for (int i = 0; i < count; ++i)
+            if (data[at + i] > 0x7F)
+                return Fail(
+                    Format("data byte 0x%02X where a value 0..0x7F belongs", data[at + i]).c_str(),
+                    error);
+        event.data = data + at;
+        event.size = static_cast<std::uint32_t>(count);
+        at += count;
+    } else if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
+        // Sysex and meta events cancel running status.
+        running = 0;
+        if (status == 0xFF) {
+            if (at >= size) return Fail("the meta event runs past the end of the track", error);
+            event.metaType = data[at++];
+        }
+        std::uint32_t length;
+        if (!Number(length, error)) return Result::Error;
+        if (size - at < length) return Fail("the event runs past the end of the track", error);
+        event.data = data + at;
+        event.size = length;
+        at += length;
+        if (status == 0xFF && event.metaType == kMetaTempo) {
+            if (length != 3)
+                return Fail(
+                    Format("a tempo event of %u bytes (a tempo is 3 bytes)", length).c_str(),
+                    error);
+            if ((event.data[0] | event.data[1] | event.data[2]) == 0)
+                return Fail("a tempo of 0 microseconds per quarter note", error);
+        }
+    } else {
+        return Fail(Format("status byte 0x%02X cannot stand in a MIDI file", status).c_str(),
+                    error);
+    }
+    // Whatever follows the end of the track is not part of it.
+    ended = status == 0xFF && event.metaType == kMetaEndOfTrack;
+    return Result::Event;
+}
+
+// A variable-length quantity: at most 4 bytes, 7 bits each.
+bool MidiTrackReader::Number(std::uint32_t& value, std::string& error)
+{
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (at >= size) {
+            Fail("a number runs past the end of the track", error);
+            return false;
+        }
+        const std::uint8_t b = data[at++];
+        value = (value << 7) | (b & 0x7F);
+        if (!(b & 0x80)) return true;
+    }
+    Fail("a number longer than 4 bytes", error);
+    return false;
+}
+
+MidiTrackReader::Result MidiTrackReader::Fail(const char* what, std::string& text)
+{
+    text = Format("track %d, event at byte %zu: %s", number, base + start, what);
+    return Result::Error;
+}
 
 int ChannelDataBytes(std::uint8_t status)
 {
@@ -150,9 +125,10 @@ std::uint32_t TempoOf(const MidiEvent& event)
            | event.data[2];
 }
 
-bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, std::string& error)
+bool ReadMidiLayout(const std::uint8_t* bytes, std::size_t size, MidiLayout& file,
+                    std::string& error)
 {
-    file = MidiFile{};
+    file = MidiLayout{};
     if (size < 8 || std::memcmp(bytes, "MThd", 4) != 0) {
         error = "not a Standard MIDI File (it does not begin with \"MThd\")";
         return false;
@@ -218,13 +194,28 @@ bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, s
             return false;
         }
         // Chunks of other types are skipped, as the format allows.
-        if (isTrack) {
-            MidiTrack track;
-            if (!TrackReader(bytes + at + 8, length, at + 8, number).Read(track, error))
-                return false;
-            file.tracks.push_back(std::move(track));
-        }
+        if (isTrack) file.tracks.push_back({bytes + at + 8, length, at + 8, number});
         at += 8 + std::size_t{length};
+    }
+    return true;
+}
+
+bool ReadMidiFile(const std::uint8_t* bytes, std::size_t size, MidiFile& file, std::string& error)
+{
+    file = MidiFile{};
+    MidiLayout layout;
+    if (!ReadMidiLayout(bytes, size, layout, error)) return false;
+    file.format = layout.format;
+    file.division = layout.division;
+    file.tracks.resize(layout.tracks.size());
+    for (std::size_t t = 0; t < layout.tracks.size(); ++t) {
+        MidiTrackReader reader = layout.Reader(t);
+        MidiEventView e;
+        MidiTrackReader::Result result;
+        while ((result = reader.Next(e, error)) == MidiTrackReader::Result::Event)
+            file.tracks[t].events.push_back(
+                {e.tick, e.status, e.metaType, std::vector<std::uint8_t>(e.data, e.data + e.size)});
+        if (result == MidiTrackReader::Result::Error) return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // Writes Standard MIDI Files: every event with its own status byte, no running status.
 #include "pwhost/formats/MidiFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pwformats {
@@ -34,63 +35,56 @@ void PutNumber(std::vector<std::uint8_t>& out, std::uint32_t v)
     out.push_back(groups[0]);
 }
 
-bool WriteTrack(const MidiTrack& track, int number, std::vector<std::uint8_t>& out,
-                std::string& error)
+} // namespace
+
+bool MidiTrackWriter::Add(std::uint64_t at, std::uint8_t status, std::uint8_t metaType,
+                          const std::uint8_t* data, std::size_t size, std::string& error)
 {
-    char text[160];
-    auto fail = [&](std::size_t index, const char* what) {
-        std::snprintf(text, sizeof text, "track %d, event %zu: %s", number, index + 1, what);
-        error = text;
-        return false;
-    };
-    std::vector<std::uint8_t> body;
-    std::uint64_t tick = 0;
-    for (std::size_t i = 0; i < track.events.size(); ++i) {
-        const MidiEvent& e = track.events[i];
-        if (e.tick < tick) return fail(i, "comes before the event ahead of it");
-        // A gap longer than a delta time holds is bridged by empty text
-        // events, which players skip.
-        while (e.tick - tick > kMaxNumber) {
-            PutNumber(body, static_cast<std::uint32_t>(kMaxNumber));
-            for (std::uint8_t b : {0xFF, 0x01, 0x00}) body.push_back(b);
-            tick += kMaxNumber;
-        }
-        PutNumber(body, static_cast<std::uint32_t>(e.tick - tick));
-        tick = e.tick;
-        if (e.status >= 0x80 && e.status < 0xF0) {
-            if (e.data.size() != static_cast<std::size_t>(ChannelDataBytes(e.status)))
-                return fail(i, "a channel message with the wrong number of data bytes");
-            for (std::uint8_t b : e.data)
-                if (b > 0x7F) return fail(i, "a data byte above 0x7F");
-            body.push_back(e.status);
-            body.insert(body.end(), e.data.begin(), e.data.end());
-        } else if (e.status == 0xF0 || e.status == 0xF7 || e.status == 0xFF) {
-            if (e.data.size() > kMaxNumber)
-                return fail(i, "an event longer than a length can hold");
-            body.push_back(e.status);
-            if (e.status == 0xFF) body.push_back(e.metaType);
-            PutNumber(body, static_cast<std::uint32_t>(e.data.size()));
-            body.insert(body.end(), e.data.begin(), e.data.end());
-        } else {
-            return fail(i, "a status byte that cannot stand in a MIDI file");
-        }
+    ++count;
+    if (at < tick) return Fail("comes before the event ahead of it", error);
+    // A gap longer than a delta time holds is bridged by empty text events,
+    // which players skip.
+    while (at - tick > kMaxNumber) {
+        PutNumber(body, static_cast<std::uint32_t>(kMaxNumber));
+        for (std::uint8_t b : {0xFF, 0x01, 0x00}) body.push_back(b);
+        tick += kMaxNumber;
     }
-    const bool ended = !track.events.empty() && track.events.back().status == 0xFF
-                       && track.events.back().metaType == kMetaEndOfTrack;
-    if (!ended) {
-        for (std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) body.push_back(b);
+    if (status >= 0x80 && status < 0xF0) {
+        if (size != static_cast<std::size_t>(ChannelDataBytes(status)))
+            return Fail("a channel message with the wrong number of data bytes", error);
+        for (std::size_t i = 0; i < size; ++i)
+            if (data[i] > 0x7F) return Fail("a data byte above 0x7F", error);
+        PutNumber(body, static_cast<std::uint32_t>(at - tick));
+        body.push_back(status);
+        body.insert(body.end(), data, data + size);
+    } else if (status == 0xF0 || status == 0xF7 || status == 0xFF) {
+        if (size > kMaxNumber) return Fail("an event longer than a length can hold", error);
+        PutNumber(body, static_cast<std::uint32_t>(at - tick));
+        body.push_back(status);
+        if (status == 0xFF) body.push_back(metaType);
+        PutNumber(body, static_cast<std::uint32_t>(size));
+        body.insert(body.end(), data, data + size);
+    } else {
+        return Fail("a status byte that cannot stand in a MIDI file", error);
     }
-    // 64 bits on every build, so that the limit is not the size type's own.
-    const std::uint64_t length = body.size();
-    if (length > 0xFFFFFFFFull)
-        return fail(track.events.size() - 1, "the track is too long for its chunk");
-    out.insert(out.end(), {'M', 'T', 'r', 'k'});
-    PutBe32(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
+    tick = at;
+    ended = status == 0xFF && metaType == kMetaEndOfTrack;
     return true;
 }
 
-} // namespace
+bool MidiTrackWriter::End(std::uint64_t at, std::string& error)
+{
+    if (ended) return true;
+    return Add(std::max(at, tick), 0xFF, kMetaEndOfTrack, nullptr, 0, error);
+}
+
+bool MidiTrackWriter::Fail(const char* what, std::string& error)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "track %d, event %zu: %s", number, count, what);
+    error = text;
+    return false;
+}
 
 bool WriteMidiFile(const MidiFile& file, std::vector<std::uint8_t>& bytes, std::string& error)
 {
@@ -108,8 +102,22 @@ bool WriteMidiFile(const MidiFile& file, std::vector<std::uint8_t>& bytes, std::
     PutBe16(bytes, file.format);
     PutBe16(bytes, static_cast<int>(file.tracks.size()));
     PutBe16(bytes, file.division);
-    for (std::size_t t = 0; t < file.tracks.size(); ++t)
-        if (!WriteTrack(file.tracks[t], static_cast<int>(t) + 1, bytes, error)) return false;
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        MidiTrackWriter track(static_cast<int>(t) + 1);
+        for (const MidiEvent& e : file.tracks[t].events)
+            if (!track.Add(e.tick, e.status, e.metaType, e.data.data(), e.data.size(), error))
+                return false;
+        if (!track.End(0, error)) return false;
+        // 64 bits on every build, so that the limit is not the size type's own.
+        const std::uint64_t length = track.body.size();
+        if (length > 0xFFFFFFFFull) {
+            error = "track " + std::to_string(t + 1) + ": too long for its chunk";
+            return false;
+        }
+        bytes.insert(bytes.end(), {'M', 'T', 'r', 'k'});
+        PutBe32(bytes, static_cast<std::uint32_t>(length));
+        bytes.insert(bytes.end(), track.body.begin(), track.body.end());
+    }
     return true;
 }
 
