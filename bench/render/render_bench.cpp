@@ -99,8 +99,9 @@ std::vector<std::uint8_t> DayLongFile()
     for (std::uint64_t t = 2 * division * 600; t < end; t += 2 * division * 600, ++n) {
         const std::uint32_t us = 500000 - (n % 5) * 20000;
         PutNumber(tempo, static_cast<std::uint32_t>(t - last));
-        tempo.insert(tempo.end(), {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16),
-                                   static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)});
+        tempo.insert(tempo.end(),
+                     {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16),
+                      static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)});
         last = t;
     }
     PutNumber(tempo, static_cast<std::uint32_t>(end - last));
@@ -188,8 +189,8 @@ void Render(benchmark::State& state)
     }
     // Step 1 on note 36, the notes let through: three events out per trigger.
     pwhost::Session session{host, effect};
-    for (const char* set : {"30=0.5", "OP: Trigger Number=0.28346457", "op: input through=1",
-                            "AC: Reset=1"})
+    for (const char* set :
+         {"30=0.5", "OP: Trigger Number=0.28346457", "op: input through=1", "AC: Reset=1"})
         pwhost::RunSet(session, {set});
     std::size_t peak = 0;
     for (auto _ : state) {
