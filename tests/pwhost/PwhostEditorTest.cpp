@@ -81,7 +81,14 @@ TEST(PwhostEditor, SurvivesItsWindowDestroyedByAnotherClient)
         w = FindEditorWindow(d);
     }
     ASSERT_NE(w, 0u) << "the editor window appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the editor sits inside it, as another client would do to a host.
+    bool embedded = false;
+    for (int i = 0; i < 500 && !embedded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        embedded = !pwtest::WindowChildren(d, w).empty();
+    }
+    EXPECT_TRUE(embedded) << "the editor was embedded";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     XDestroyWindow(d, w);
     XSync(d, False);
     pwhost.join();
