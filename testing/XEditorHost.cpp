@@ -1,11 +1,11 @@
 #include "testing/XEditorHost.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include <X11/Xutil.h>
 
+#include "testing/SavePpm.h"
 #include "testing/WindowChildren.h"
 
 namespace pwtest {
@@ -149,29 +149,7 @@ unsigned long XEditorHost::Pixel(int x, int y)
 
 bool XEditorHost::SavePpm(const char* path)
 {
-    if (!display || !window) return false;
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        XDestroyImage(image);
-        return false;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned long p = XGetPixel(image, x, y);
-            row[static_cast<std::size_t>(x) * 3] = static_cast<unsigned char>(p >> 16);
-            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<unsigned char>(p >> 8);
-            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<unsigned char>(p);
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
-    }
-    std::fclose(f);
-    XDestroyImage(image);
-    return true;
+    return display && window && pwtest::SavePpm(display, window, 0, 0, width, height, path);
 }
 
 } // namespace pwtest

@@ -1,6 +1,8 @@
 // The host side of an editor window, in the ways real Linux hosts embed and feed a plug-in's editor.
 #pragma once
 
+#include <string>
+
 #include <X11/Xlib.h>
 
 #include "testing/EventProcProperty.h"
@@ -26,6 +28,16 @@ inline constexpr EmbedStyle kEmbedStyles[] = {EmbedStyle::Reparent, EmbedStyle::
                                               EmbedStyle::NullDisplay, EmbedStyle::NewConnection};
 
 const char* StyleName(EmbedStyle style);
+
+// Names each case of a suite instantiated over kEmbedStyles after its style
+// (the last argument of INSTANTIATE_TEST_SUITE_P).
+struct StyleCaseName {
+    template <class ParamInfo>
+    std::string operator()(const ParamInfo& info) const
+    {
+        return StyleName(info.param);
+    }
+};
 
 class XEditorHost {
 public:

@@ -270,9 +270,7 @@ TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, EditorControls, ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) {
-    return std::string(pwtest::StyleName(info.param));
-});
+                         pwtest::StyleCaseName());
 
 // The host's thread feeds clicks and drags while another thread changes
 // parameters as fast as it can: the idle pass refreshes the very controls

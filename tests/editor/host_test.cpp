@@ -206,9 +206,7 @@ TEST_P(EditorHost, EightInstancesShowTheirEditorsAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, EditorHost, ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) {
-    return std::string(pwtest::StyleName(info.param));
-});
+                         pwtest::StyleCaseName());
 
 // A host that opens a connection per editor window, a thousand times over.
 TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "testing/SavePpm.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 #include "vrel/gui/SInfo.h"
@@ -20,31 +20,6 @@ void Pause(pwtest::XEditorHost* host, int rounds)
         if (host) host->Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-}
-
-// The screen's pixels in (x, y, w, h) as a binary PPM.
-bool SaveScreen(Display* d, int x, int y, int w, int h, const char* path)
-{
-    XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    if (!image) return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        XDestroyImage(image);
-        return false;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) {
-            const unsigned long p = XGetPixel(image, col, row);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
-                                          static_cast<unsigned char>(p >> 8),
-                                          static_cast<unsigned char>(p)};
-            std::fwrite(rgb, 1, 3, f);
-        }
-    std::fclose(f);
-    XDestroyImage(image);
-    return true;
 }
 
 void Move(Display* d, int x, int y)
@@ -79,7 +54,8 @@ bool ToolTipOverPanel(const char* path)
     // The pointer leaves no trace on the picture: move it away only after the tip opened.
     XTestFakeMotionEvent(host.display, DefaultScreen(host.display), x + 199, y + 139, CurrentTime);
     Pause(&host, 15);
-    const bool ok = SaveScreen(host.display, x - 20, y - 100, 490, 312, path);
+    const bool ok = pwtest::SavePpm(host.display, DefaultRootWindow(host.display), x - 20, y - 100,
+                                    490, 312, path);
     host.Close(effect);
     plugin.Close(effect);
     return ok;
@@ -95,7 +71,7 @@ bool StartUpMessageBox(const char* path)
     vrel::gui::SInfo(text, "Pulsewalk");
     Pause(nullptr, 25);
     // Centred on the 1280 x 1024 screen: take the middle.
-    const bool ok = SaveScreen(d, 440, 412, 400, 200, path);
+    const bool ok = pwtest::SavePpm(d, DefaultRootWindow(d), 440, 412, 400, 200, path);
     vrel::gui::SInfoShutdown();
     XCloseDisplay(d);
     return ok;
