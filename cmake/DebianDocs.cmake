@@ -3,6 +3,8 @@
 # releases of CHANGELOG.md), which Debian requires of every package. The
 # package is native (its version has no Debian revision), so its changelog
 # is changelog.gz, not changelog.Debian.gz.
+# Empty lines of LICENSE are kept as list elements.
+cmake_policy(SET CMP0007 NEW)
 set(doc "$ENV{DESTDIR}${CPACK_PACKAGING_INSTALL_PREFIX}/share/doc/pulsewalk")
 file(MAKE_DIRECTORY "${doc}")
 set(maintainer "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
