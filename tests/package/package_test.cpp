@@ -246,6 +246,8 @@ TEST(MinimalDebian, InstallsTheAmd64PackageAndLoadsThePlugin)
     if (geteuid() != 0) GTEST_SKIP() << "debootstrap and chroot need root";
     for (const char* tool : {"/usr/sbin/debootstrap", "/usr/sbin/chroot", "/usr/bin/unshare"})
         if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    if (RunTool({"/usr/bin/unshare", "--mount", "/bin/true"}).code != 0)
+        GTEST_SKIP() << "this machine cannot make a mount namespace for debootstrap";
     WorkFolder work;
     ASSERT_FALSE(work.Path().empty());
     const fs::path deb = Pack(work.Path());
