@@ -32,9 +32,8 @@ inline bool SavePpm(Display* d, Window w, int x, int y, int width, int height, c
         }
         std::fwrite(row.data(), 1, row.size(), f);
     }
-    std::fclose(f);
     XDestroyImage(image);
-    return true;
+    return std::fclose(f) == 0;
 }
 
 } // namespace pwtest
