@@ -53,4 +53,3 @@ pw_close_entry()
 file(WRITE "${doc}/changelog" "${changelog}")
 # Debian wants it compressed at the highest level, without a timestamp.
 execute_process(COMMAND gzip -9nf "${doc}/changelog" COMMAND_ERROR_IS_FATAL ANY)
-
