@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -254,6 +253,7 @@ HostUnderX::~HostUnderX()
 bool HostUnderX::StartHost(const std::vector<std::string>& argv,
                            std::vector<std::string> environment, const fs::path& log)
 {
+    std::erase_if(environment, [](const std::string& v) { return v.rfind("DISPLAY=", 0) == 0; });
     environment.push_back("DISPLAY=" + name);
     return host.Start(argv, environment, log);
 }
@@ -367,17 +367,17 @@ void HostUnderX::Click(Window w, int x, int y, unsigned button, int count)
     std::this_thread::sleep_for(100ms);
 }
 
-void HostUnderX::ControlKey(Window w, const char* keysym)
+void HostUnderX::Key(Window w, const char* modifier, const char* keysym)
 {
     XSetInputFocus(display, w, RevertToParent, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(200ms);
-    const KeyCode control = XKeysymToKeycode(display, XStringToKeysym("Control_L"));
+    const KeyCode held = XKeysymToKeycode(display, XStringToKeysym(modifier));
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(keysym));
-    XTestFakeKeyEvent(display, control, True, CurrentTime);
+    XTestFakeKeyEvent(display, held, True, CurrentTime);
     XTestFakeKeyEvent(display, key, True, CurrentTime);
     XTestFakeKeyEvent(display, key, False, CurrentTime);
-    XTestFakeKeyEvent(display, control, False, CurrentTime);
+    XTestFakeKeyEvent(display, held, False, CurrentTime);
     XSync(display, False);
 }
 
@@ -420,12 +420,14 @@ std::string HostUnderX::Report(const std::string& step)
 std::vector<std::string> XErrorsNaming(const std::string& output, Window ours)
 {
     // Xlib's default handler prints the id on a line of its own after the error.
-    static const std::regex resource(R"(Resource id in failed request:\s+0x([0-9a-fA-F]+))");
+    const std::string marker = "Resource id in failed request:";
     std::vector<std::string> found;
     const unsigned long base = ours & ~0x1ffffful;
-    for (std::sregex_iterator it(output.begin(), output.end(), resource), end; it != end; ++it) {
-        const unsigned long id = std::stoul((*it)[1].str(), nullptr, 16);
-        if ((id & ~0x1ffffful) == base) found.push_back(it->str());
+    for (std::size_t at = output.find(marker); at != std::string::npos;
+         at = output.find(marker, at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        const unsigned long id = std::strtoul(line.c_str() + marker.size(), nullptr, 16);
+        if ((id & ~0x1ffffful) == base) found.push_back(line);
     }
     return found;
 }

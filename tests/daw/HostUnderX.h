@@ -69,7 +69,7 @@ public:
     const std::string& DisplayName() const { return name; }
     Display* Connection() const { return display; }
 
-    // The host, started with `environment` plus DISPLAY.
+    // The host, started with `environment` and DISPLAY naming our server.
     bool StartHost(const std::vector<std::string>& argv, std::vector<std::string> environment,
                    const std::filesystem::path& log);
     Spawned& Host() { return host; }
@@ -92,8 +92,9 @@ public:
 
     void MoveTo(Window w, int x, int y);
     void Click(Window w, int x, int y, unsigned button = 1, int count = 1);
-    // Gives `w` the focus (no window manager does it) and types a key with Control.
-    void ControlKey(Window w, const char* keysym);
+    // Gives `w` the focus (no window manager does it) and types a key with a
+    // modifier held ("Control_L", "Alt_L").
+    void Key(Window w, const char* modifier, const char* keysym);
     // What a window manager sends when the user closes a window.
     void SendDeleteWindow(Window w);
 

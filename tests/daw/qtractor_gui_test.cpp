@@ -1,16 +1,14 @@
 // Pulsewalk's editor in Qtractor's GUI under Xvfb, with a JACK server on the dummy backend: opened from the track's plug-in list, used, saved, closed as by a window manager, opened again.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <zlib.h>
 
-#include "tests/ardour/Base64.h"
 #include "tests/daw/EditedBank.h"
 #include "tests/daw/HostUnderX.h"
 #include "tests/daw/JackServer.h"
+#include "tests/daw/SessionXml.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -63,28 +61,20 @@ void WriteSession(const fs::path& file, const fs::path& plugin)
 )";
 }
 
-// A parameter's value as the session stores it: <param name=".." index="N">V</param>.
-std::string SavedParam(const std::string& xml, int index)
+// A parameter's value (-1 for none) as the session stores it:
+// <param name=".." index="N">V</param>, the attributes in any order.
+float SavedParam(const std::string& xml, int index)
 {
-    std::smatch m;
-    // Qt writes the attributes in any order.
-    const std::regex param("<param [^>]*index=\"" + std::to_string(index)
-                           + "\"[^>]*>([^<]*)</param>");
-    return std::regex_search(xml, m, param) ? m[1].str() : "(none)";
+    const std::string value = pwtest::TextWhere(xml, "param", "index", std::to_string(index));
+    return value.empty() ? -1.0f : std::stof(value);
 }
 
 // The chunk as Qtractor stores it: base64 of a 4-byte big-endian length and
 // a zlib stream.
 pwtest::Bytes SavedChunk(const std::string& xml)
 {
-    std::smatch m;
-    if (!std::regex_search(xml, m, std::regex(R"(<config key="chunk">([^<]*)</config>)")))
-        return {};
-    std::string text = m[1].str();
-    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
-    auto packed = pwtest::Base64Decode(text);
-    if (!packed || packed->size() < 4) return {};
-    const pwtest::Bytes& p = *packed;
+    const pwtest::Bytes p = pwtest::DecodeFolded(pwtest::TextWhere(xml, "config", "key", "chunk"));
+    if (p.size() < 4) return {};
     uLongf size = (uLongf(p[0]) << 24) | (uLongf(p[1]) << 16) | (uLongf(p[2]) << 8) | p[3];
     pwtest::Bytes bytes(size);
     if (uncompress(bytes.data(), &size, p.data() + 4, uLong(p.size() - 4)) != Z_OK) return {};
@@ -144,7 +134,7 @@ TEST(DawQtractor, OpensTheEditorFromThePluginListSavesItsChangesAndOpensAgain)
     };
     auto save = [&](const char* which) {
         const auto before = fs::last_write_time(session);
-        x.ControlKey(main, "s");
+        x.Key(main, "Control_L", "s");
         ASSERT_TRUE(pwtest::WaitUntil(
             [&] {
             return fs::last_write_time(session) != before
@@ -163,8 +153,9 @@ TEST(DawQtractor, OpensTheEditorFromThePluginListSavesItsChangesAndOpensAgain)
     if (HasFatalFailure()) return;
     {
         const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::ThruIndex), "1") << "the host heard automate(3, 1)";
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), "0.1")
+        EXPECT_EQ(SavedParam(xml, pwtest::ThruIndex), pwtest::ThruOn)
+            << "the host heard automate(3, 1)";
+        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeOneStep)
             << "the host heard automate(6, 0.1)";
         EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.edited), "");
         if (HasFailure()) ADD_FAILURE() << "the saved session:\n" << xml;
@@ -183,7 +174,7 @@ TEST(DawQtractor, OpensTheEditorFromThePluginListSavesItsChangesAndOpensAgain)
     if (HasFatalFailure()) return;
     {
         const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), "0.2")
+        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeTwoSteps)
             << "the host heard automate(6, 0.2)";
         EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.again), "");
     }
