@@ -18,6 +18,9 @@ namespace {
 // Where Pulsewalk's entry of the track's processor box lies in the mixer
 // of Ardour's main window, as a fresh configuration lays it out.
 constexpr int ProcessorEntryX = 327, ProcessorEntryY = 194;
+// The fader's entry below it, whose blue shows that the mixer is up.
+constexpr int FaderEntryY = ProcessorEntryY + 20;
+constexpr unsigned long FaderEntryColour = 0x475e80;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -96,7 +99,6 @@ TEST(DawArdour, OpensTheEditorFromTheProcessorBoxSavesItsChangesAndShowsItAgain)
 
     const Window main = x.WaitForTopLevel("pw - Ardour", 150s);
     ASSERT_NE(main, Window(0)) << x.Report("the main window with the session");
-    // The mixer, where the processor box is.
     Window panel = 0;
     auto openEditor = [&](const char* which) {
         SCOPED_TRACE(which);
@@ -104,8 +106,14 @@ TEST(DawArdour, OpensTheEditorFromTheProcessorBoxSavesItsChangesAndShowsItAgain)
         // try again until the editor is there.
         pwtest::WaitUntil(
             [&] {
-            x.Key(main, "Alt_L", "m");
-            std::this_thread::sleep_for(500ms);
+            // Alt+M swaps the editor and the mixer: press it only while
+            // the mixer is not shown, lest a retry double-clicks the editor.
+            if (x.Pixel(main, ProcessorEntryX, FaderEntryY) != FaderEntryColour) {
+                x.Key(main, "Alt_L", "m");
+                pwtest::WaitUntil(
+                    [&] { return x.Pixel(main, ProcessorEntryX, FaderEntryY) == FaderEntryColour; },
+                    15s);
+            }
             x.Click(main, ProcessorEntryX, ProcessorEntryY, 1, 2);
             return pwtest::WaitUntil([&] { return (panel = x.Panel()) != 0; }, 10s);
             },
