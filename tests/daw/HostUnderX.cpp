@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -132,6 +133,9 @@ bool Spawned::Start(const std::vector<std::string>& argv,
     pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        // A test that crashes takes its host, server and jackd with it; a
+        // SIGTERM, so that jackd still cleans up its shared memory.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
         dup2(out, 1);

@@ -1,5 +1,6 @@
 #include "tests/daw/JackServer.h"
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -18,7 +19,14 @@ bool AnyJackdRunning()
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
         std::ifstream comm(entry.path() / "comm");
         std::string name;
-        if (std::getline(comm, name) && name == "jackd") return true;
+        if (!std::getline(comm, name) || name != "jackd") continue;
+        // A killed server not yet reaped holds nothing any more.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end = line.rfind(')');
+        if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'Z') continue;
+        return true;
     }
     return false;
 }
@@ -35,7 +43,7 @@ std::string RemoveStaleJackMemory()
         if (file == "jack-shm-registry" || file.rfind("jack_sem.", 0) == 0
             || file.rfind("jack_db-", 0) == 0) {
             std::error_code ignored;
-            if (fs::remove(entry.path(), ignored)) removed += " " + file;
+            if (fs::remove_all(entry.path(), ignored) > 0) removed += " " + file;
         }
     }
     return removed;
@@ -46,6 +54,7 @@ JackServer::JackServer(const fs::path& folder) : home(folder)
     static int count = 0;
     name = "pw-daw-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     const std::string stale = RemoveStaleJackMemory();
+    if (!stale.empty()) std::printf("stale JACK memory removed:%s\n", stale.c_str());
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "LC_ALL=C",
                                     // No D-Bus device reservation on a test machine.
                                     "JACK_NO_AUDIO_RESERVATION=1"};
