@@ -43,7 +43,8 @@ std::string RemoveStaleJackMemory()
         if (file == "jack-shm-registry" || file.rfind("jack_sem.", 0) == 0
             || file.rfind("jack_db-", 0) == 0) {
             std::error_code ignored;
-            if (fs::remove_all(entry.path(), ignored) > 0) removed += " " + file;
+            fs::remove_all(entry.path(), ignored);
+            if (!ignored) removed += " " + file;
         }
     }
     return removed;
