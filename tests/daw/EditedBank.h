@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "plugin/Param.h"
+
 namespace pwtest {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // The parameters the gestures change, and the values the host must hear.
-constexpr int ThruIndex = 3;
+constexpr int ThruIndex = Param::MidiThru;
 constexpr float ThruOn = 1.0f;
-constexpr int PlayModeIndex = 6;
-constexpr float PlayModeOneStep = 0.1f;
-constexpr float PlayModeTwoSteps = 0.2f;
+constexpr int PlayModeIndex = Param::PlayMode;
+constexpr float PlayModeOneStep = 1.0f / Param::PlayModeScale;
+constexpr float PlayModeTwoSteps = 2.0f / Param::PlayModeScale;
 
 // Where the gestures land on the panel.
 constexpr int ThruX = 249, ThruY = 137;
