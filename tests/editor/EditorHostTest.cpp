@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include "plugin/Param.h"
+#include "tests/editor/PanelSpots.h"
 #include "tools/testhost/StderrCapture.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
@@ -22,43 +23,10 @@ using pwtest::XEditorHost;
 
 namespace {
 
-// Spots of the painted panel and the colour each must show.
-struct Spot {
-    const char* what;
-    int x;
-    int y;
-    unsigned long rgb;
-};
-
-constexpr unsigned long C0 = 0xffffff, C5 = 0x640000, C10 = 0x0000ff, C20 = 0x000000,
-                        C23 = 0x8a9196, C24 = 0x4d5154, C26 = 0x2c2c2c;
-
-constexpr Spot kBackground[] = {
-    {"outline of the frame", 0, 100, C10},
-    {"frame band, left", 5, 100, C20},
-    {"frame band, bottom", 200, 186, C20},
-    {"frame band, right", 445, 100, C20},
-    {"corner square", 5, 5, C10},
-    {"panel background", 15, 100, C24},
-    {"preset band", 300, 63, C5},
-    {"step band", 47, 100, C20},
-    {"lower band", 300, 177, C26},
-    {"black field behind the trigger dials", 162, 135, C20},
-    {"black field behind the output dials", 282, 135, C20},
-};
-
-// Painted texts: some pixel of each box shows the colour.
-struct TextBox {
-    const char* what;
-    int left, top, right, bottom;
-    unsigned long rgb;
-};
-
-constexpr TextBox kTexts[] = {
-    {"INPUT", 42, 130, 75, 142, C23},
-    {"OUTPUT", 367, 130, 410, 142, C23},
-    {"program name", 23, 47, 90, 60, C0},
-};
+using pwtest::PanelBackground;
+using pwtest::PanelTexts;
+using Spot = pwtest::PanelSpot;
+using TextBox = pwtest::PanelTextBox;
 
 bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
@@ -83,7 +51,7 @@ bool BoxShows(XEditorHost& host, const TextBox& box)
 
 bool Painted(XEditorHost& host)
 {
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         if (host.Pixel(s.x, s.y) != s.rgb) return false;
     return true;
 }
@@ -93,13 +61,13 @@ void ExpectPainted(XEditorHost& host)
 {
     WaitFor(host, [&] {
         if (!Painted(host)) return false;
-        for (const TextBox& t : kTexts)
+        for (const TextBox& t : PanelTexts)
             if (!BoxShows(host, t)) return false;
         return true;
     });
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
-    for (const TextBox& t : kTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
+    for (const TextBox& t : PanelTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
 }
 
 class EditorHost : public ::testing::TestWithParam<EmbedStyle> {
