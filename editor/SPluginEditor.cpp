@@ -15,6 +15,7 @@
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SCursor.h"
 #include "vrel/threading/Relaxed.h"
+#include "vrel/threading/SIdleRegistry.h"
 
 using vrel::threading::relaxedExchange;
 using vrel::threading::relaxedLoad;
@@ -57,6 +58,10 @@ SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
 SPluginEditor::~SPluginEditor()
 {
     if (IsOpen()) close();
+    // The plug-in is going away: calls it recorded are no longer the host's
+    // business, and none may reach the host from a half-destroyed effect.
+    vrel::threading::SIdleRegistry::Instance().Remove({this, &deliverCallback});
+    hostCalls.Clear();
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
     if (panel) panel->DestroyIdleTimer();
@@ -123,16 +128,23 @@ bool SPluginEditor::open(void* ptr)
     Display* d = SEditorConnection::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
     if (!d || !host) return false;
+    SEditorConnection::KeepErrorsOwn(d);
+    {
+        // Nothing is made for a window that does not exist.
+        std::lock_guard lock(SEditorConnection::Lock());
+        if (!SEditorConnection::WindowExists(d, host)) return false;
+    }
     // Hosts open and close alternately; one that opens again without a close
     // gets the panel moved, not a second one.
     if (IsOpen()) close();
-    SEditorConnection::KeepErrorsOwn(d);
+    // The host hears of the size before the lock is taken: it may answer
+    // from a thread that waits for one of ours.
+    AskHostForSize(host, kWidth, kHeight);
     {
         std::lock_guard lock(SEditorConnection::Lock());
         systemHandle = ptr;
         parentWindow = host;
         globals->SetHostWindow(host);
-        SetSize(kWidth, kHeight);
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
         SEditorConnection::Pump(d);
@@ -148,12 +160,14 @@ bool SPluginEditor::open(void* ptr)
         panel->Reparent(static_cast<int>(host));
         panel->SetSize(kWidth, kHeight);
         panel->Show();
-        // The arrow over the panel lives on the host's window while open.
+        // The arrow lives on the panel's own window: the host may destroy its
+        // window at any time after the close, and no request of ours may name
+        // it then.
         if (!cursor) {
             cursor = new vrel::gui::SCursor;
             cursor->CreateDefault();
         }
-        cursor->window = host;
+        cursor->window = panelWindow;
         globals->defaultCursor = cursor;
         // Hosts that read their window's first child right after this call
         // find the panel there with its properties: the requests went out on
@@ -162,6 +176,8 @@ bool SPluginEditor::open(void* ptr)
         panel->CreateIdleTimer(kIdlePeriodMs, false);
         panel->CreateIdleFunction(&idleCallback, this);
     }
+    // Stays for the editor's life, so that no close waits for a delivery.
+    vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
@@ -175,7 +191,7 @@ void SPluginEditor::close()
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::unique_lock lock(SEditorConnection::Lock());
     Display* d = SEditorConnection::Get();
     if (panel && d) {
         // A host that destroyed its window before this call took the panel's
@@ -206,6 +222,9 @@ void SPluginEditor::close()
     parentWindow = 0;
     globals->SetHostWindow(0);
     systemHandle = nullptr;
+    lock.unlock();
+    // On the host's thread and without the lock: what the last clicks asked.
+    hostCalls.Deliver(plugin);
 }
 
 void SPluginEditor::MakeParking()
@@ -291,19 +310,41 @@ void SPluginEditor::updateAtIndex(long index)
 
 void SPluginEditor::SetSize(int width, int height)
 {
-    if (plugin) {
-        plugin->editorRect.top = 0;
-        plugin->editorRect.left = 0;
-        plugin->editorRect.bottom = static_cast<int16>(height);
-        plugin->editorRect.right = static_cast<int16>(width);
-        char sizeWindow[] = "sizeWindow";
-        if (plugin->canHostDo(sizeWindow) != 1 && parentWindow)
-            if (Display* d = SEditorConnection::Get())
-                XResizeWindow(d, parentWindow, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height));
-        plugin->sizeWindow(width, height);
-    }
+    AskHostForSize(parentWindow, width, height);
     if (panel) panel->SetSize(width, height);
+}
+
+void SPluginEditor::AskHostForSize(Window host, int width, int height)
+{
+    if (!plugin) return;
+    plugin->editorRect.top = 0;
+    plugin->editorRect.left = 0;
+    plugin->editorRect.bottom = static_cast<int16>(height);
+    plugin->editorRect.right = static_cast<int16>(width);
+    char sizeWindow[] = "sizeWindow";
+    if (plugin->canHostDo(sizeWindow) != 1 && host)
+        if (Display* d = SEditorConnection::Get())
+            XResizeWindow(d, host, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    plugin->sizeWindow(width, height);
+}
+
+void SPluginEditor::HostIdle()
+{
+    relaxedStore(hostIdles, true);
+    hostCalls.Deliver(plugin);
+}
+
+void SPluginEditor::Automate(int index, float value)
+{
+    if (!plugin) return;
+    plugin->setParameter(index, value);
+    hostCalls.Push(audioMasterAutomate, index, value);
+}
+
+void SPluginEditor::deliverstatic(void* editor)
+{
+    auto* e = static_cast<SPluginEditor*>(editor);
+    if (e && !relaxedLoad(e->hostIdles)) e->hostCalls.Deliver(e->plugin);
 }
 
 bool SPluginEditor::TakeFullRefresh()

@@ -40,25 +40,6 @@ void CursorFree(SControl* c)
     if (HasDefaultCursor(c)) c->globals->defaultCursor->Free();
 }
 
-// Whether the pointer lies inside the control's client rectangle (edges
-// included). A round trip: asked only when there is a cursor to set.
-bool PointerInside(Display* d, SControl* c)
-{
-    Window root = 0;
-    Window child = 0;
-    int rx = 0;
-    int ry = 0;
-    int wx = 0;
-    int wy = 0;
-    unsigned mask = 0;
-    if (!c->window
-        || !XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
-        return false;
-    Point p{rx, ry};
-    c->GetScreen2Client(p);
-    return c->client.Contains(p.x, p.y);
-}
-
 int ModifierMask(const bool* s)
 {
     return (s[msShift] ? modShift : 0) | (s[msControl] ? modControl : 0) | (s[msAlt] ? modAlt : 0);
@@ -230,6 +211,8 @@ int OnButtonPress(SControl* c, XButtonEvent& e)
     }
     in->lastPressTime = static_cast<unsigned>(e.time);
     in->lastButton = static_cast<int>(e.button);
+    in->pressX = e.x;
+    in->pressY = e.y;
 
     s[msInside] = true;
     s[msEntered] = s[msLeft] = s[msReleased] = s[msWheel] = false;
@@ -450,8 +433,9 @@ int SControl::eventProc(XEvent* ev)
     case LeaveNotify:
         return OnCrossing(c, ev->xcrossing);
     case FocusIn:
+        // The cursor follows the crossing events, which come with every
+        // map, unmap and focus change under the pointer: no query here.
         c->Focussing(true);
-        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         return 0;
     case FocusOut:
         if ((c->style & stylePopup) && c->input->state[msCaptured]) {
@@ -474,11 +458,9 @@ int SControl::eventProc(XEvent* ev)
     case NoExpose:
         return 1;
     case UnmapNotify:
-        if (c->parent && HasDefaultCursor(c) && PointerInside(d, c->parent)) CursorSet(c);
         c->ClearStateBits(stateVisible);
         return 0;
     case MapNotify:
-        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         c->SetState(stateVisible);
         return 0;
     case ConfigureNotify: {

@@ -109,6 +109,10 @@ public:
     unsigned lastPressTime = 0;
     int reserved1 = -1;
     int keyState = 0;
+    // Where the last press happened, in this window, as its event says: a
+    // gesture is judged by its events, however late they are read.
+    int pressX = -1;
+    int pressY = -1;
 };
 
 } // namespace vrel::gui::context
