@@ -1,6 +1,8 @@
 // The message box a musician sees: start-up refusals and rejected chunks, on a real X server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -151,6 +153,38 @@ TEST_F(MessageBox, ScannerThatReturnsWithTheBoxUpEnds)
     EXPECT_TRUE(ended) << "the scanner did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Gone());
+}
+
+// A scanner unloads right after it is refused, while the box may still be
+// in the making on its thread. Run in a child process: a hang there is a
+// failure here, not a stuck test.
+TEST(MessageBoxUnload, UnloadSoonAfterARefusedStartUpReturns)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int delayMs : {0, 1, 2, 3, 5, 10})
+            for (int round = 0; round < 20; ++round) {
+                TestHost host({.product = "Usine Hollyhock"});
+                if (!host.Load(PW_PLUGIN_PATH)) _exit(2);
+                if (host.Instantiate() != nullptr) _exit(3);
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                host.Unload();
+            }
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "an unload did not return";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(MessageBox, NewerBankShowsTheWarningWhileTheEngineRuns)

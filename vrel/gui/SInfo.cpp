@@ -17,6 +17,22 @@ namespace vrel::gui {
 
 namespace {
 
+// Xlib loads libXcursor the first time a bitmap or a cursor is made, and
+// loading takes the loader's lock. An unload holds that lock while it waits
+// for the box's thread, so the box's first bitmaps and cursor must not be the
+// process's first: these are made and freed on the caller's thread instead.
+void LoadXlibModules(Display* d)
+{
+    static constexpr char bits[2] = {};
+    const Pixmap bitmap = XCreateBitmapFromData(d, DefaultRootWindow(d), bits, 2, 2);
+    if (!bitmap) return;
+    XColor colour{};
+    if (const Cursor cursor = XCreatePixmapCursor(d, bitmap, bitmap, &colour, &colour, 0, 0))
+        XFreeCursor(d, cursor);
+    XFreePixmap(d, bitmap);
+    XFlush(d);
+}
+
 void WriteToStandardError(const std::string& caption, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -40,7 +56,7 @@ public:
     InfoBox(const InfoBox&) = delete;
     InfoBox& operator=(const InfoBox&) = delete;
 
-    void Post(const char* text, const char* caption, const char* displayName)
+    void Post(const char* text, const char* caption, Display* d)
     {
         std::lock_guard lock(mutex);
         if (failed) {
@@ -57,7 +73,8 @@ public:
                 return;
             }
             stopping = false;
-            thread = std::thread(&InfoBox::Run, this, std::string(displayName));
+            LoadXlibModules(d);
+            thread = std::thread(&InfoBox::Run, this, std::string(DisplayString(d)));
         } else {
             Wake();
         }
@@ -157,7 +174,7 @@ void SInfo(const char* text, const char* caption)
         WriteToStandardError(c, t);
         return;
     }
-    InfoBox::Instance().Post(t, c, DisplayString(d));
+    InfoBox::Instance().Post(t, c, d);
 }
 
 void SInfoShutdown()
