@@ -133,6 +133,15 @@ SControl* InputTarget(SControl* c)
     return held ? held : c;
 }
 
+// The event's position in the target's window. A drag read late was not yet
+// captured when the server made its events: those past the pressed window
+// went to the window under the pointer, in that window's coordinates.
+Point InTarget(const SControl* c, const SControl* target, int x, int y, int rootX, int rootY)
+{
+    if (target == c || !target->input) return Point{x, y};
+    return Point{rootX - target->input->originX, rootY - target->input->originY};
+}
+
 int OnKey(SControl* c, XKeyEvent& e)
 {
     if (!c->Enabled()) return 1;
@@ -213,6 +222,8 @@ int OnButtonPress(SControl* c, XButtonEvent& e)
     in->lastButton = static_cast<int>(e.button);
     in->pressX = e.x;
     in->pressY = e.y;
+    in->originX = e.x_root - e.x;
+    in->originY = e.y_root - e.y;
 
     s[msInside] = true;
     s[msEntered] = s[msLeft] = s[msReleased] = s[msWheel] = false;
@@ -249,7 +260,8 @@ int OnButtonRelease(SControl* c, XButtonEvent& e)
     }
     t->Modifiers(static_cast<int>(e.state));
     if (!wasReleased) t->MouseStateChanged(s, msReleased);
-    t->MousePosition(e.x, e.y);
+    const Point p = InTarget(c, t, e.x, e.y, e.x_root, e.y_root);
+    t->MousePosition(p.x, p.y);
     if ((t->style & styleCapture) && s[msCaptured]) {
         t->MouseReleaseCapture();
         t->MouseStateChanged(s, msCaptured);
@@ -275,7 +287,8 @@ int OnMotion(SControl* c, XMotionEvent& e)
         s[msEntered] = s[msMoving] = s[msWheel] = false;
         t->Modifiers(static_cast<int>(e.state));
     }
-    t->MousePosition(e.x, e.y);
+    const Point p = InTarget(c, t, e.x, e.y, e.x_root, e.y_root);
+    t->MousePosition(p.x, p.y);
     return 0;
 }
 
