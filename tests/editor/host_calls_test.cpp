@@ -26,24 +26,24 @@ class Clicker {
 public:
     Clicker()
         : thread([this] {
-            Display* d = XOpenDisplay(nullptr);
-            if (!d) return;
-            const int screen = DefaultScreen(d);
-            while (!stop.load()) {
-                XTestFakeMotionEvent(d, screen, 249, 137, CurrentTime);
-                XTestFakeButtonEvent(d, 1, True, CurrentTime);
-                XTestFakeButtonEvent(d, 1, False, CurrentTime);
-                XTestFakeMotionEvent(d, screen, 45, 30, CurrentTime);
-                XTestFakeButtonEvent(d, 1, True, CurrentTime);
-                for (int dy = 1; dy <= 12; ++dy)
-                    XTestFakeMotionEvent(d, screen, 45, 30 - dy, CurrentTime);
-                XTestFakeButtonEvent(d, 1, False, CurrentTime);
-                XSync(d, False);
-                clicks.fetch_add(1);
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-            XCloseDisplay(d);
-        })
+              Display* d = XOpenDisplay(nullptr);
+              if (!d) return;
+              const int screen = DefaultScreen(d);
+              while (!stop.load()) {
+                  XTestFakeMotionEvent(d, screen, 249, 137, CurrentTime);
+                  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+                  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+                  XTestFakeMotionEvent(d, screen, 45, 30, CurrentTime);
+                  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+                  for (int dy = 1; dy <= 12; ++dy)
+                      XTestFakeMotionEvent(d, screen, 45, 30 - dy, CurrentTime);
+                  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+                  XSync(d, False);
+                  clicks.fetch_add(1);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+              }
+              XCloseDisplay(d);
+          })
     {
     }
     ~Clicker()

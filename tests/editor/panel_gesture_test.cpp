@@ -83,7 +83,8 @@ protected:
         ASSERT_NE(effect, nullptr);
         plugin.Resume(effect);
         ASSERT_EQ(host.Open(effect), 1);
-        ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(25, 72) != 0 && host.Pixel(80, 40) != 0; }));
+        ASSERT_TRUE(
+            WaitFor(host, [&] { return host.Pixel(25, 72) != 0 && host.Pixel(80, 40) != 0; }));
         Settle(host);
     }
     void TearDown() override
