@@ -178,6 +178,8 @@ bool SPluginEditor::open(void* ptr)
     }
     // Stays for the editor's life, so that no close waits for a delivery.
     vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
+    // Events are dispatched as they arrive while open.
+    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
@@ -186,8 +188,8 @@ bool SPluginEditor::open(void* ptr)
 
 void SPluginEditor::close()
 {
+    if (relaxedExchange(opened, false)) vrel::threading::SIdleRegistry::Instance().Unwatch();
     SetEditorClosed(true);
-    relaxedStore(opened, false);
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
@@ -254,15 +256,26 @@ void SPluginEditor::idle()
     std::lock_guard lock(SEditorConnection::Lock());
     Display* d = SEditorConnection::Get();
     // Nobody else reads our connection: its events are dispatched here.
-    SEditorConnection::Pump(d);
+    const int events = SEditorConnection::Pump(d);
     if (!IsOpen() || !panel) return;
     CheckPanel();
     if (panelLost) return;
+    bool refreshed = true;
     if (TakeFullRefresh())
         update();
     else if (TakeIndexedPending())
         updateIndexed();
-    if (d) XFlush(d);
+    else
+        refreshed = false;
+    if (!d) return;
+    if (events > 0 || refreshed) {
+        // The repaints this pass sent to our own windows come back through
+        // the server: one round trip, and they are painted in this pass.
+        XSync(d, False);
+        SEditorConnection::Pump(d);
+        CheckPanel();
+    }
+    XFlush(d);
 }
 
 void SPluginEditor::idleslow()

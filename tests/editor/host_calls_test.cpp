@@ -121,7 +121,9 @@ TEST_P(HostCalls, AHostThatWaitsForItsGuiThreadInCallbacksNeverHangs)
             serve();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (open) EXPECT_EQ(host.Close(effect), 1);
+        if (open) {
+            EXPECT_EQ(host.Close(effect), 1);
+        }
         EXPECT_GT(clicker.clicks.load(), 0);
     }
     serve();
