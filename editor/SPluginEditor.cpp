@@ -14,6 +14,7 @@
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SCursor.h"
+#include "vrel/gui/XConnection.h"
 #include "vrel/threading/Relaxed.h"
 #include "vrel/threading/SIdleRegistry.h"
 
@@ -127,7 +128,8 @@ bool SPluginEditor::open(void* ptr)
 {
     Display* d = SEditorConnection::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
-    if (!d || !host) return false;
+    // A connection whose server went away makes nothing any more.
+    if (!d || !host || vrel::gui::dpsLost.load(std::memory_order_acquire)) return false;
     SEditorConnection::KeepErrorsOwn(d);
     {
         // Nothing is made for a window that does not exist.

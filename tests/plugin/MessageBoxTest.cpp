@@ -155,23 +155,33 @@ TEST_F(MessageBox, ScannerThatReturnsWithTheBoxUpEnds)
     EXPECT_TRUE(Gone());
 }
 
-// A scanner unloads right after it is refused, while the box may still be
-// in the making on its thread. Run in a child process: a hang there is a
-// failure here, not a stuck test.
+// The scanner of the next test: refused, it unloads the plug-in at once,
+// while the box may still be in the making on its thread. Runs only in that
+// test's child process.
+TEST(UnloadChild, UnloadsSoonAfterEachRefusal)
+{
+    if (!std::getenv("PW_UNLOAD_CHILD"))
+        GTEST_SKIP() << "run by UnloadSoonAfterARefusedStartUpReturns";
+    for (int delayMs : {0, 1, 2, 3, 5, 10})
+        for (int round = 0; round < 20; ++round) {
+            TestHost host({.product = "Usine Hollyhock"});
+            ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+            ASSERT_EQ(host.Instantiate(), nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            host.Unload();
+        }
+}
+
+// In a child process: a hang there is a failure here, not a stuck test.
 TEST(MessageBoxUnload, UnloadSoonAfterARefusedStartUpReturns)
 {
+    setenv("PW_UNLOAD_CHILD", "1", 1);
     const pid_t child = fork();
     if (child == 0) {
-        for (int delayMs : {0, 1, 2, 3, 5, 10})
-            for (int round = 0; round < 20; ++round) {
-                TestHost host({.product = "Usine Hollyhock"});
-                if (!host.Load(PW_PLUGIN_PATH)) _exit(2);
-                if (host.Instantiate() != nullptr) _exit(3);
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                host.Unload();
-            }
-        _exit(0);
+        execl("/proc/self/exe", "scanner", "--gtest_filter=UnloadChild.*", nullptr);
+        _exit(127);
     }
+    unsetenv("PW_UNLOAD_CHILD");
     ASSERT_GT(child, 0);
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -88,6 +88,11 @@ public:
             stopping = true;
             Wake();
         }
+        // A thread never joins itself (an exit on the box's thread runs this).
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+            return;
+        }
         thread.join();
         close(wake[0]);
         close(wake[1]);
@@ -113,9 +118,11 @@ private:
             pending = false;
             return;
         }
+        SurviveLoss(own, &lost);
         threadDisplay = own;
         std::unique_ptr<SMessageDialog> box;
-        for (;;) {
+        // A lost server ends the box quietly; later messages go to standard error.
+        while (!lost.load(std::memory_order_acquire)) {
             std::string text;
             std::string caption;
             bool show = false;
@@ -139,8 +146,11 @@ private:
                 XNextEvent(own, &e);
                 SControl::eventProc(&e);
             }
+            if (lost.load(std::memory_order_acquire)) break;
             pollfd fds[2] = {{ConnectionNumber(own), POLLIN, 0}, {wake[0], POLLIN, 0}};
             poll(fds, 2, -1);
+            // Hang-up: the next XPending finds the loss.
+            if (fds[0].revents & (POLLHUP | POLLERR)) XPending(own);
             if (fds[1].revents & POLLIN) {
                 char drain[64];
                 while (read(wake[0], drain, sizeof drain) > 0) {
@@ -150,6 +160,10 @@ private:
         box.reset();
         threadDisplay = nullptr;
         XCloseDisplay(own);
+        if (lost.load(std::memory_order_acquire)) {
+            std::lock_guard lock(mutex);
+            failed = true;
+        }
     }
 
     std::mutex mutex;
@@ -159,8 +173,10 @@ private:
     std::string pendingCaption;
     bool pending = false;
     bool stopping = false;
-    // No connection could be opened: messages go to standard error.
+    // No connection could be opened, or it was lost: messages go to
+    // standard error.
     bool failed = false;
+    std::atomic<bool> lost{false};
 };
 
 } // namespace
