@@ -41,6 +41,11 @@ void Survivable(Display* d)
 // failure here.
 void RunChild(const char* name)
 {
+#if defined(__SANITIZE_THREAD__)
+    // libX11's own I/O error path unlocks a display mutex it does not hold
+    // (in XPending), which ThreadSanitizer reports whatever the client does.
+    GTEST_SKIP() << "libX11's I/O error path is not ThreadSanitizer-clean";
+#endif
     setenv("PW_SERVER_LOSS_CHILD", "1", 1);
     const pid_t child = fork();
     if (child == 0) {
