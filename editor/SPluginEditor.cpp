@@ -29,13 +29,12 @@ struct HostMatch {
     const char* fragment;
     int kind;
 };
-constexpr HostMatch kHostMatches[] = {
+constexpr HostMatch HostMatches[] = {
     {"Samplitude", HostKind::Samplitude}, {"SAVIHost", HostKind::SaviHost},
     {"Melodyne", HostKind::Melodyne},     {"Tracktion", HostKind::Tracktion},
     {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
     {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
-constexpr int kPanelStyle = 0x80001;
 
 // "Pulsewalk (N)" with the record's next title number.
 vrel::data::datastring<32> Title(SGlobals* globals)
@@ -68,10 +67,8 @@ SPluginEditor::~SPluginEditor()
     if (panel) panel->DestroyIdleTimer();
     std::lock_guard lock(SEditorConnection::Lock());
     CheckPanel();
-    delete panel;
-    panel = nullptr;
-    delete parkingControl;
-    parkingControl = nullptr;
+    panel.reset();
+    parkingControl.reset();
     // The windows are gone from the host's window when the host's close returns.
     if (Display* d = SEditorConnection::Get()) XSync(d, False);
 }
@@ -91,13 +88,13 @@ void SPluginEditor::GetHostApp(int& error)
         hostKind = plugin->getHostVendorVersion() > 8199 ? HostKind::Cubase4 : HostKind::Cubase;
         return;
     }
-    for (const HostMatch& m : kHostMatches) {
+    for (const HostMatch& m : HostMatches) {
         if (std::strstr(product, m.fragment)) {
             hostKind = m.kind;
             break;
         }
     }
-    if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
+    if (hostKind == HostKind::Refused) error = LoadError::HostNotSupported;
 }
 
 void SPluginEditor::SetEditorClosed(bool closed)
@@ -116,9 +113,9 @@ void SPluginEditor::CreatePanel()
     // Made inside the parking window and moved into the host's window after:
     // hosts that learn the editor window from a ReparentNotify see one on
     // the first open too.
-    panel = new SPluginPanel(globals, nullptr, globals->TakeTopLevelId(), title.c_str(),
-                             kPanelStyle, 0, 0, kWidth, kHeight, static_cast<int>(parkingWindow),
-                             false);
+    panel = std::make_unique<SPluginPanel>(globals, nullptr, globals->TakeTopLevelId(),
+                                           title.c_str(), PanelStyle, 0, 0, Width, Height,
+                                           static_cast<int>(parkingWindow), false);
     panel->plugin = dynamic_cast<VSTPlugin*>(plugin);
     panelWindow = panel->window;
     panel->LoadControls();
@@ -141,7 +138,7 @@ bool SPluginEditor::open(void* ptr)
     if (IsOpen()) close();
     // The host hears of the size before the lock is taken: it may answer
     // from a thread that waits for one of ours.
-    AskHostForSize(host, kWidth, kHeight);
+    AskHostForSize(host, Width, Height);
     {
         std::lock_guard lock(SEditorConnection::Lock());
         systemHandle = ptr;
@@ -153,14 +150,13 @@ bool SPluginEditor::open(void* ptr)
         CheckPanel();
         MakeParking();
         if (panelLost) {
-            delete panel;
-            panel = nullptr;
+            panel.reset();
             panelWindow = 0;
             panelLost = false;
         }
         if (!panel) CreatePanel();
         panel->Reparent(static_cast<int>(host));
-        panel->SetSize(kWidth, kHeight);
+        panel->SetSize(Width, Height);
         panel->Show();
         // The arrow lives on the panel's own window: the host may destroy its
         // window at any time after the close, and no request of ours may name
@@ -175,7 +171,7 @@ bool SPluginEditor::open(void* ptr)
         // find the panel there with its properties: the requests went out on
         // our own connection, so wait until the server has done them.
         XSync(d, False);
-        panel->CreateIdleTimer(kIdlePeriodMs, false);
+        panel->CreateIdleTimer(IdlePeriodMs, false);
         panel->CreateIdleFunction(&idleCallback, this);
     }
     // Stays for the editor's life, so that no close waits for a delivery.
@@ -218,8 +214,7 @@ void SPluginEditor::close()
         cursor = nullptr;
     }
     if (panelLost) {
-        delete panel;
-        panel = nullptr;
+        panel.reset();
         panelWindow = 0;
         panelLost = false;
     }
@@ -235,15 +230,13 @@ void SPluginEditor::MakeParking()
 {
     // Any client may destroy any window: one that destroyed the parking
     // window would leave the panel in the host's window at the next close.
-    if (parkingControl && relaxedLoad(parkingControl->window) == 0) {
-        delete parkingControl;
-        parkingControl = nullptr;
-    }
+    if (parkingControl && relaxedLoad(parkingControl->window) == 0) parkingControl.reset();
     if (parkingControl) return;
     vrel::data::datastring<32> title = Title(globals);
-    parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
-                                             title.c_str(), 0, 0, 0, kWidth, kHeight, 0, false);
-    parkingControl->SetSize(kWidth, kHeight);
+    parkingControl = std::make_unique<vrel::gui::SControl>(globals, nullptr,
+                                                           globals->TakeTopLevelId(), title.c_str(),
+                                                           0, 0, 0, Width, Height, 0, false);
+    parkingControl->SetSize(Width, Height);
     parkingWindow = parkingControl->window;
 }
 
@@ -290,7 +283,7 @@ void SPluginEditor::update()
 {
     std::lock_guard lock(SEditorConnection::Lock());
     if (!IsOpen() || !panel || panelLost) return;
-    for (int i = 0; i < kPendingCount; ++i) relaxedStore(pendingIndices[i], 0);
+    for (int i = 0; i < PendingCount; ++i) relaxedStore(pendingIndices[i], 0);
     panel->RefreshControls(-1);
 }
 
@@ -303,13 +296,13 @@ void SPluginEditor::updateIndexed()
 {
     std::lock_guard lock(SEditorConnection::Lock());
     if (!IsOpen() || !panel || panelLost) return;
-    for (int i = 0; i < kPendingCount; ++i)
+    for (int i = 0; i < PendingCount; ++i)
         if (TakePendingIndex(i)) panel->RefreshControls(i);
 }
 
 void SPluginEditor::postUpdateIndexed(long index)
 {
-    if (index < 0 || index >= kPendingCount) return;
+    if (index < 0 || index >= PendingCount) return;
     // The index first: an idle pass that takes the flag then finds the index.
     relaxedStore(pendingIndices[index], 1);
     relaxedStore(indexedPending, 1);
@@ -318,7 +311,7 @@ void SPluginEditor::postUpdateIndexed(long index)
 void SPluginEditor::updateAtIndex(long index)
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (!IsOpen() || !panel || panelLost || index < 0 || index >= kPendingCount) return;
+    if (!IsOpen() || !panel || panelLost || index < 0 || index >= PendingCount) return;
     relaxedStore(pendingIndices[index], 0);
     panel->RefreshControls(index);
 }
@@ -374,7 +367,7 @@ bool SPluginEditor::TakeIndexedPending()
 
 bool SPluginEditor::TakePendingIndex(int index)
 {
-    if (index < 0 || index >= kPendingCount) return false;
+    if (index < 0 || index >= PendingCount) return false;
     return relaxedExchange(pendingIndices[index], 0) != 0;
 }
 
