@@ -47,6 +47,12 @@ void RunChild(const char* name)
     GTEST_SKIP() << "libX11's I/O error path is not ThreadSanitizer-clean";
 #endif
     setenv("PW_SERVER_LOSS_CHILD", "1", 1);
+    // The plug-in leaves a lost connection's client memory behind on
+    // purpose (Xlib may wait for good on it): not a leak to report here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string parentAsan = asan ? asan : "";
+    setenv("ASAN_OPTIONS",
+           (parentAsan + (parentAsan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     const pid_t child = fork();
     if (child == 0) {
         const std::string filter = std::string("--gtest_filter=ServerLossChild.") + name;
@@ -54,6 +60,10 @@ void RunChild(const char* name)
         _exit(127);
     }
     unsetenv("PW_SERVER_LOSS_CHILD");
+    if (asan)
+        setenv("ASAN_OPTIONS", parentAsan.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_GT(child, 0);
     int status = -1;
     const auto deadline = std::chrono::steady_clock::now() + 120s;
