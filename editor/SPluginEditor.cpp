@@ -57,11 +57,12 @@ SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
 
 SPluginEditor::~SPluginEditor()
 {
-    if (IsOpen()) close();
     // The plug-in is going away: calls it recorded are no longer the host's
-    // business, and none may reach the host from a half-destroyed effect.
+    // business, and none may reach the host from a half-destroyed effect
+    // (a host may quit with the editor open, so the close below would).
     vrel::threading::SIdleRegistry::Instance().Remove({this, &deliverCallback});
     hostCalls.Clear();
+    if (IsOpen()) close();
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
     if (panel) panel->DestroyIdleTimer();
