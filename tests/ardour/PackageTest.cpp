@@ -18,16 +18,6 @@ std::string Contents(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every file below a folder, in name order.
-std::vector<fs::path> FilesBelow(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-        if (!e.is_directory()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
 {
     return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
@@ -39,6 +29,7 @@ std::vector<fs::path> Sorted(std::vector<fs::path> paths)
     return paths;
 }
 
+// Every file below a folder, in name order.
 std::vector<fs::path> FilesBelow(const fs::path& root)
 {
     std::vector<fs::path> files;
