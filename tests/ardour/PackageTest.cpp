@@ -29,7 +29,6 @@ std::vector<fs::path> Sorted(std::vector<fs::path> paths)
     return paths;
 }
 
-// Every file below a folder, in name order.
 std::vector<fs::path> FilesBelow(const fs::path& root)
 {
     std::vector<fs::path> files;
