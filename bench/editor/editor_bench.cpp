@@ -9,10 +9,19 @@
 // cannot finish while another client holds the server grabbed; one that
 // waits for a reply stalls there), and the paint events it causes ("paints"). IdleAtRest reports the process's CPU over 10 s with the editor
 // open and nothing changing, in percent of one core.
+// ClickToPixels, ClickToHost/* and HostParameterToPixels time, 40 times
+// each, what a user and a host wait for: from an XTest click on the Thru
+// toggle until its pixel shows the new state, or until the host's automate
+// callback runs (with a host that idles every 50 ms, and with one that never
+// idles), and from the host's change of the next step until the lit step
+// shows it. They report the median and the worst in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
 
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -290,6 +299,204 @@ void IdleAtRest(benchmark::State& state)
     plugin.Close(effect);
 }
 BENCHMARK(IdleAtRest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSamples = 40;
+constexpr int kThruX = 249, kThruY = 137, kThru = 3;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void Report(benchmark::State& state, std::vector<double> ms)
+{
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+// The built plug-in's editor, open in a host window at the screen's corner.
+struct OpenEditor {
+    OpenEditor()
+    {
+        plugin.onRequest = [this](int32 opcode, int32, float) {
+            if (opcode == audioMasterAutomate)
+                automated.store(Clock::now().time_since_epoch().count());
+        };
+        if (!plugin.Load(PW_PLUGIN_PATH)) return;
+        effect = plugin.Instantiate();
+        if (!effect) return;
+        plugin.Resume(effect);
+        for (int k = 0; k < 16; ++k) plugin.SetParameter(effect, 30 + k, 0.5f);
+        host.Open(effect);
+        Wait(std::chrono::milliseconds(500));
+    }
+    ~OpenEditor()
+    {
+        if (!effect) return;
+        host.Close(effect);
+        plugin.Close(effect);
+    }
+    void Wait(Clock::duration d)
+    {
+        const auto end = Clock::now() + d;
+        while (Clock::now() < end) {
+            host.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    void Click(int x, int y)
+    {
+        XTestFakeMotionEvent(host.display, DefaultScreen(host.display), x, y, CurrentTime);
+        XTestFakeButtonEvent(host.display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(host.display, 1, False, CurrentTime);
+        XFlush(host.display);
+    }
+    // Polls until the pixel is no longer `was`; false after 2 s.
+    bool PixelChanges(int x, int y, unsigned long was)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < end) {
+            host.Pump();
+            if (host.Pixel(x, y) != was) return true;
+        }
+        return false;
+    }
+
+    pwtest::TestHost plugin;
+    pwtest::XEditorHost host{pwtest::EmbedStyle::NullDisplay, 0, 0};
+    AEffect* effect = nullptr;
+    std::atomic<Clock::rep> automated{0};
+};
+
+void ClickToPixels(benchmark::State& state)
+{
+    OpenEditor e;
+    if (!e.effect) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    // A pixel of the toggle that only its state changes, found with the
+    // pointer resting over it: hovering paints nothing more.
+    XTestFakeMotionEvent(e.host.display, DefaultScreen(e.host.display), kThruX, kThruY,
+                         CurrentTime);
+    e.Wait(std::chrono::milliseconds(300));
+    std::vector<unsigned long> before;
+    for (int y = kThruY - 8; y <= kThruY + 8; ++y)
+        for (int x = kThruX - 20; x <= kThruX + 20; ++x) before.push_back(e.host.Pixel(x, y));
+    e.Click(kThruX, kThruY);
+    e.Wait(std::chrono::milliseconds(300));
+    int px = -1;
+    int py = -1;
+    std::size_t i = 0;
+    for (int y = kThruY - 8; y <= kThruY + 8 && px < 0; ++y)
+        for (int x = kThruX - 20; x <= kThruX + 20; ++x, ++i)
+            if (e.host.Pixel(x, y) != before[i]) {
+                px = x;
+                py = y;
+                break;
+            }
+    if (px < 0) {
+        state.SkipWithError("the toggle paints nothing");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 0; n < kSamples; ++n) {
+            const unsigned long was = e.host.Pixel(px, py);
+            const auto start = Clock::now();
+            e.Click(kThruX, kThruY);
+            if (!e.PixelChanges(px, py, was)) {
+                state.SkipWithError("the click was not painted");
+                return;
+            }
+            ms.push_back(Ms(Clock::now() - start));
+            e.Wait(std::chrono::milliseconds(30));
+        }
+    }
+    Report(state, ms);
+}
+BENCHMARK(ClickToPixels)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// idlePeriod 0: a host that never idles.
+void ClickToHost(benchmark::State& state, std::chrono::milliseconds idlePeriod)
+{
+    OpenEditor e;
+    if (!e.effect) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    auto nextIdle = Clock::now();
+    auto idle = [&] {
+        if (idlePeriod.count() == 0 || Clock::now() < nextIdle) return;
+        e.plugin.Dispatch(e.effect, effEditIdle);
+        nextIdle += idlePeriod;
+    };
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 0; n < kSamples; ++n) {
+            e.automated.store(0);
+            const auto start = Clock::now();
+            e.Click(kThruX, kThruY);
+            const auto end = start + std::chrono::seconds(2);
+            while (e.automated.load() == 0 && Clock::now() < end) {
+                idle();
+                e.host.Pump();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            const Clock::rep at = e.automated.load();
+            if (at == 0) {
+                state.SkipWithError("the host never heard of the click");
+                return;
+            }
+            ms.push_back(Ms(Clock::time_point(Clock::duration(at)) - start));
+            // Lands the next click elsewhere in the host's idle period.
+            const auto pause = Clock::now() + std::chrono::milliseconds(37);
+            while (Clock::now() < pause) {
+                idle();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+    Report(state, ms);
+}
+BENCHMARK_CAPTURE(ClickToHost, idle_every_50ms, std::chrono::milliseconds(50))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ClickToHost, no_idle, std::chrono::milliseconds(0))
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void HostParameterToPixels(benchmark::State& state)
+{
+    OpenEditor e;
+    if (!e.effect) {
+        state.SkipWithError("plug-in not loadable");
+        return;
+    }
+    constexpr unsigned long lit = 0x00ffff;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 0; n < kSamples; ++n) {
+            const int step = (n + 1) % 2;
+            const int x = 25 + 25 * step + 2;
+            const auto start = Clock::now();
+            e.plugin.SetParameter(e.effect, 5, static_cast<float>(step) * 0.0625f);
+            const auto end = start + std::chrono::seconds(2);
+            while (e.host.Pixel(x, 74) != lit && Clock::now() < end) e.host.Pump();
+            if (e.host.Pixel(x, 74) != lit) {
+                state.SkipWithError("the step was not lit");
+                return;
+            }
+            ms.push_back(Ms(Clock::now() - start));
+            e.Wait(std::chrono::milliseconds(17));
+        }
+    }
+    Report(state, ms);
+}
+BENCHMARK(HostParameterToPixels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -84,7 +84,8 @@ SCursor::~SCursor()
 
 Display* SCursor::Connection() const
 {
-    return display ? display : CurrentDisplay();
+    if (display) return Usable(display) ? display : nullptr;
+    return CurrentDisplay();
 }
 
 void SCursor::Set()
