@@ -52,7 +52,8 @@ TEST(TrueColour, ComputedPixelIsWhatTheServerAllocates)
                                    {0, 0, v, 0, DoRed | DoGreen | DoBlue, 0},
                                    {0, 0, 0, v, DoRed | DoGreen | DoBlue, 0},
                                    {0, v, static_cast<unsigned short>(65535 - v),
-                                    static_cast<unsigned short>(v / 2), DoRed | DoGreen | DoBlue, 0}};
+                                    static_cast<unsigned short>(v / 2), DoRed | DoGreen | DoBlue,
+                                    0}};
             for (const XColor& ask : asks) {
                 XColor allocated = ask;
                 ASSERT_TRUE(XAllocColor(display, map, &allocated));
@@ -61,12 +62,12 @@ TEST(TrueColour, ComputedPixelIsWhatTheServerAllocates)
                 if (computed.pixel != allocated.pixel || computed.red != allocated.red
                     || computed.green != allocated.green || computed.blue != allocated.blue) {
                     if (++mismatches <= 5)
-                        ADD_FAILURE() << "asked " << ask.red << "/" << ask.green << "/" << ask.blue
-                                      << ": server " << std::hex << allocated.pixel << std::dec
-                                      << " (" << allocated.red << "/" << allocated.green << "/"
-                                      << allocated.blue << "), computed " << std::hex
-                                      << computed.pixel << std::dec << " (" << computed.red << "/"
-                                      << computed.green << "/" << computed.blue << ")";
+                        ADD_FAILURE()
+                            << "asked " << ask.red << "/" << ask.green << "/" << ask.blue
+                            << ": server " << std::hex << allocated.pixel << std::dec << " ("
+                            << allocated.red << "/" << allocated.green << "/" << allocated.blue
+                            << "), computed " << std::hex << computed.pixel << std::dec << " ("
+                            << computed.red << "/" << computed.green << "/" << computed.blue << ")";
                 }
             }
         }
