@@ -26,7 +26,7 @@ ReplyFunction Real()
 // plug-in loaded beside it alike: the executable's definition comes first in
 // the lookup of both (the program exports it).
 extern "C" __attribute__((visibility("default"))) Status _XReply(Display* display, xReply* reply,
-                                                                  int extra, Bool discard)
+                                                                 int extra, Bool discard)
 {
     if (display != asideFirst.load(std::memory_order_relaxed)
         && display != asideSecond.load(std::memory_order_relaxed))

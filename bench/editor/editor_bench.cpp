@@ -3,7 +3,12 @@
 // Run: tests/with-xvfb.sh build/x86_64/bench/editor/bench_editor
 // Open/bare_windows_floor is the floor of the opens: creating and mapping as many plain
 // windows as the editor has (parking window, panel and its 63 controls) in
-// one run, synced. FullRefresh and LitStepChange count, per refresh, the
+// one run, synced. Open/first (the module loaded anew for each open, as in a
+// host's first open) and Open/reopen time effEditOpen until a second
+// connection reads the painted panel back with XGetImage, as a host would
+// see it; "round_trips" counts the replies the plug-in waited for meanwhile
+// (RoundTrips.h), "round_trips_in_open" those within effEditOpen, which
+// takes "edit_open_us". FullRefresh and LitStepChange count, per refresh, the
 // requests of the refresh and of the painting it causes ("requests"), the
 // round trips of the refresh ("round_trips": the share of 20 refreshes that
 // cannot finish while another client holds the server grabbed; one that
