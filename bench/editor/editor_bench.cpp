@@ -202,6 +202,8 @@ void FirstOpen(benchmark::State& state)
         state.PauseTiming();
         host.Close(effect);
         plugin.Close(effect);
+        // Here, not at the end of the scope, which is timed again.
+        plugin.Unload();
         host.Pump();
         if (!shown) {
             state.SkipWithError("the panel was not shown within 5 s");
