@@ -48,7 +48,8 @@ private:
     VstMidiEvent slots[Capacity] = {};
     // Events pushed and popped so far, wrapping at 2^32; each is written by
     // one side only, so neither needs a read-modify-write. Their difference
-    // is the count.
-    std::atomic<std::uint32_t> written{0}; // owned by the producer
-    std::atomic<std::uint32_t> read{0};    // owned by the consumer
+    // is the count. Apart by a cache line, so that the two threads do not
+    // pass one line to and fro.
+    alignas(64) std::atomic<std::uint32_t> written{0}; // owned by the producer
+    alignas(64) std::atomic<std::uint32_t> read{0};    // owned by the consumer
 };
