@@ -1,6 +1,7 @@
 // cmake --install and the Debian package that cpack makes: what they install, and that Ardour finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,16 @@ std::string Contents(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file below a folder, in name order.
+std::vector<fs::path> FilesBelow(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        if (!e.is_directory()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
@@ -45,12 +56,10 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
     ASSERT_EQ(unpack.code, 0) << unpack.output;
 
-    // The plug-in, as built, is the one file of the package.
+    // The plug-in as built, and pwhost with its manual page.
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory()) files.push_back(e.path());
-    EXPECT_EQ(files, std::vector<fs::path>{plugin});
+    EXPECT_EQ(FilesBelow(root), (std::vector<fs::path>{root / "usr/bin/pwhost", plugin,
+                                                       root / "usr/share/man/man1/pwhost.1"}));
     EXPECT_TRUE(Contents(plugin) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
 
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
@@ -64,9 +73,8 @@ TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
         {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
     ASSERT_EQ(install.code, 0) << install.output;
 
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix))
-        if (!e.is_directory()) files.push_back(e.path());
-    EXPECT_EQ(files, std::vector<fs::path>{prefix / "lib/vst/pulsewalk.so"});
+    EXPECT_EQ(FilesBelow(prefix),
+              (std::vector<fs::path>{prefix / "bin/pwhost", prefix / "lib/vst/pulsewalk.so",
+                                     prefix / "share/man/man1/pwhost.1"}));
     EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
 }

@@ -1,8 +1,8 @@
 // Reading and writing Standard MIDI Files, and refusing damaged ones.
 #include <gtest/gtest.h>
 
-#include "tests/formats/SmfBytes.h"
-#include "tools/formats/MidiFile.h"
+#include "tests/pwhost/formats/SmfBytes.h"
+#include "pwhost/formats/MidiFile.h"
 
 using pwformats::MidiEvent;
 using pwformats::MidiFile;
@@ -207,6 +207,33 @@ TEST(MidiFileWriter, WritesBackWhatItRead)
     ExpectEvents(again.tracks[1], kNotes);
 }
 
+TEST(MidiFileWriter, BridgesGapsLongerThanADeltaTimeWithEmptyTextEvents)
+{
+    // The largest delta time is 0x0FFFFFFF; gaps of it, of one tick more and
+    // of twice it plus one need no, one and two empty text events.
+    const std::uint64_t most = 0x0FFFFFFF;
+    MidiFile file;
+    file.tracks.resize(1);
+    file.tracks[0].events = {
+        {most, 0x90, 0, {1, 2}}, {2 * most + 1, 0x80, 0, {1, 0}}, {4 * most + 2, 0x90, 0, {3, 4}}};
+    Bytes bytes;
+    std::string error;
+    ASSERT_TRUE(pwformats::WriteMidiFile(file, bytes, error)) << error;
+    const Bytes expected = Join(
+        {Header(1, 1, 96), Track({{0xFF, 0xFF, 0xFF, 0x7F, 0x90, 0x01, 0x02},
+                                  {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00},
+                                  {0x01, 0x80, 0x01, 0x00},
+                                  {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00},
+                                  {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00},
+                                  {0x01, 0x90, 0x03, 0x04},
+                                  {0x00, 0xFF, 0x2F, 0x00}})});
+    EXPECT_EQ(bytes, expected);
+    MidiFile again;
+    ASSERT_TRUE(pwformats::ReadMidiFile(bytes.data(), bytes.size(), again, error)) << error;
+    ASSERT_EQ(again.tracks[0].events.size(), 7u);
+    EXPECT_EQ(again.tracks[0].events[5].tick, 4 * most + 2);
+}
+
 TEST(MidiFileWriter, RefusesWhatAFileCannotHold)
 {
     struct Case {
@@ -217,9 +244,6 @@ TEST(MidiFileWriter, RefusesWhatAFileCannotHold)
         {"out of order",
          {{10, 0x90, 0, {1, 2}}, {5, 0x80, 0, {1, 0}}},
          "event 2: comes before the event ahead of it"},
-        {"gap too long",
-         {{0x10000000, 0x90, 0, {1, 2}}},
-         "follows a gap longer than a delta time can hold"},
         {"data byte", {{0, 0x90, 0, {0x80, 2}}}, "a data byte above 0x7F"},
         {"data count", {{0, 0xC0, 0, {1, 2}}}, "the wrong number of data bytes"},
         {"status", {{0, 0xF8, 0, {}}}, "cannot stand in a MIDI file"},

@@ -12,8 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "tools/pwhost/Modes.h"
-#include "tools/testhost/EventProcProperty.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -22,8 +21,47 @@ namespace {
 constexpr int kTriggerStatus = 0x90 | (kDemoTriggerChannel - 1);
 constexpr int kIdleMs = 50;
 
-using pwtest::EventProc;
-using pwtest::ReadEventProc;
+using EventProc = int (*)(XEvent*);
+
+// The editor's event function, as hosts read it: the window's "_XEventProc",
+// one format-32 item holding the function's address; null when missing.
+EventProc ReadEventProc(Display* d, Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_XEventProc", False), 0, 1, False, AnyPropertyType,
+                           &type, &format, &items, &after, &data)
+        != Success)
+        return nullptr;
+    long value = 0;
+    if (data && format == 32 && items == 1) value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return reinterpret_cast<EventProc>(value);
+}
+
+// Set once another client has destroyed our window: requests on it and on
+// the editor's windows inside it then fail with BadWindow or BadDrawable,
+// which are expected; Xlib's default handler would end the process. Those
+// errors may be read before the DestroyNotify that explains them, so they
+// are told only at the end, if the window was not destroyed.
+std::atomic<bool> windowGone{false};
+std::atomic<int> missingWindowErrors{0};
+std::atomic<int> missingWindowRequest{0};
+
+int ReportXError(Display* d, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) {
+        if (missingWindowErrors.fetch_add(1) == 0) missingWindowRequest.store(e->request_code);
+        return 0;
+    }
+    char text[160] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "pwhost: X error: %s (request %d)\n", text, e->request_code);
+    return 0;
+}
 
 VstMidiEvent Note(bool on, int delta)
 {
@@ -39,7 +77,7 @@ VstMidiEvent Note(bool on, int delta)
 }
 
 // The host's audio thread: blocks in real time, a trigger note on every beat.
-void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& running)
+void PlayLive(PluginHost& host, AEffect* effect, const std::atomic<bool>& running)
 {
     const long beat = static_cast<long>(kDemoRate * 60.0 / kDemoBpm);
     std::vector<float> buffer(4 * kDemoFrames, 0.0f);
@@ -61,7 +99,7 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
             header->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
         if (!events.empty()) effect->dispatcher(effect, effProcessEvents, 0, 0, header, 0.0f);
         effect->processReplacing(effect, ins, outs, kDemoFrames);
-        host.ClearRecords();
+        host.ClearSent();
         next += blockTime;
         std::this_thread::sleep_until(next);
     }
@@ -69,7 +107,7 @@ void PlayLive(pwtest::TestHost& host, AEffect* effect, const std::atomic<bool>& 
 
 } // namespace
 
-int RunEditor(pwtest::TestHost& host, AEffect* effect)
+int RunEditor(PluginHost& host, AEffect* effect)
 {
     XInitThreads();
     Display* d = XOpenDisplay(nullptr);
@@ -78,6 +116,8 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
             "pwhost: no X display (is DISPLAY set?); playing the headless demo instead\n\n");
         return RunDemo(host, effect);
     }
+    // A host's handler: X errors are told, never the end of the process.
+    XErrorHandler previousHandler = XSetErrorHandler(ReportXError);
     const int screen = DefaultScreen(d);
     ERect* rect = nullptr;
     effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
@@ -125,7 +165,10 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
             if (e.type == ClientMessage && e.xclient.window == top
                 && static_cast<Atom>(e.xclient.data.l[0]) == deleteWindow)
                 open = false;
-            if (e.type == DestroyNotify && e.xdestroywindow.window == top) open = false;
+            if (e.type == DestroyNotify && e.xdestroywindow.window == top) {
+                windowGone.store(true);
+                open = false;
+            }
             if (proc && open) proc(&e);
         }
         const auto now = std::chrono::steady_clock::now();
@@ -139,8 +182,17 @@ int RunEditor(pwtest::TestHost& host, AEffect* effect)
     audio.join();
     effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
     host.Suspend(effect);
-    XDestroyWindow(d, top);
+    if (!windowGone.load()) XDestroyWindow(d, top);
+    XSync(d, False);
     XCloseDisplay(d);
+    XSetErrorHandler(previousHandler);
+    if (missingWindowErrors.load() && !windowGone.load())
+        std::fprintf(stderr,
+                     "pwhost: X error: %d requests on windows that do not exist (the first: "
+                     "request %d)\n",
+                     missingWindowErrors.load(), missingWindowRequest.load());
+    windowGone.store(false);
+    missingWindowErrors.store(0);
     std::printf("Pulsewalk editor closed\n");
     return 0;
 }

@@ -2,15 +2,33 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/formats/FileBytes.h"
-#include "tools/formats/PresetFile.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/formats/FileBytes.h"
+#include "pwhost/formats/PresetFile.h"
+#include "plugin/Identity.h"
+#include "plugin/VSTPluginProgramBank.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
 namespace {
 
 using pwformats::PresetFile;
+
+// The current program's name, as long as a program file holds (27
+// characters). The interface hands out 23; Pulsewalk's program record keeps
+// more, at its start, so its own chunk gives the whole name.
+std::string ProgramName(Session& s)
+{
+    std::string name = s.host.Text(s.effect, effGetProgramName);
+    void* data = nullptr;
+    if (s.effect->uniqueID == Identity::UniqueId && (s.effect->flags & effFlagsProgramChunks)
+        && s.host.Dispatch(s.effect, effGetChunk, 1, 0, &data) == sizeof(VSTPluginProgram)
+        && data) {
+        const char* stored = static_cast<const char*>(data);
+        name.assign(stored, strnlen(stored, VSTPluginProgram::NameSize));
+    }
+    return name.substr(0, PresetFile::NameSize - 1);
+}
 
 int Save(Session& s, const std::string& path, PresetFile::Kind kind)
 {
@@ -34,8 +52,7 @@ int Save(Session& s, const std::string& path, PresetFile::Kind kind)
     preset.chunk.assign(bytes, bytes + size);
     const auto current = static_cast<std::int32_t>(s.host.Dispatch(s.effect, effGetProgram));
     if (program)
-        preset.programName = s.host.Text(s.effect, effGetProgramName)
-                                 .substr(0, PresetFile::NameSize - 1);
+        preset.programName = ProgramName(s);
     else
         preset.currentProgram = current;
 
@@ -88,7 +105,8 @@ int RunLoad(Session& s, const Arguments& arguments)
         return 1;
     }
     if (program) {
-        std::printf("loaded \"%s\" from %s into program %ld\n", preset.programName.c_str(),
+        // The plug-in may keep another name than the file's header (its chunk's).
+        std::printf("loaded \"%s\" from %s into program %ld\n", ProgramName(s).c_str(),
                     path.c_str(), static_cast<long>(s.host.Dispatch(s.effect, effGetProgram)));
         return 0;
     }

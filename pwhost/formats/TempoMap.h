@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/formats/MidiFile.h"
+#include "pwhost/formats/MidiFile.h"
 
 namespace pwformats {
 

@@ -1,8 +1,8 @@
 // The fxp and fxb containers, byte for byte, and what the reader refuses.
 #include <gtest/gtest.h>
 
-#include "tests/formats/SmfBytes.h"
-#include "tools/formats/PresetFile.h"
+#include "tests/pwhost/formats/SmfBytes.h"
+#include "pwhost/formats/PresetFile.h"
 
 using pwformats::PresetFile;
 using pwtest::Be32;
@@ -79,6 +79,29 @@ TEST(PresetFile, ReadsBothKinds)
     old[15] = 1;
     ASSERT_TRUE(pwformats::ReadPresetFile(old.data(), old.size(), p, error)) << error;
     EXPECT_EQ(p.currentProgram, -1);
+}
+
+TEST(PresetFile, ReadsASizeFieldOfZeroAsTheRestOfTheFile)
+{
+    auto unsized = [](Bytes b) {
+        std::fill(b.begin() + 4, b.begin() + 8, 0);
+        return b;
+    };
+    for (const Bytes& file : {unsized(kProgramFile), unsized(kBankFile)}) {
+        PresetFile p;
+        std::string error;
+        ASSERT_TRUE(pwformats::ReadPresetFile(file.data(), file.size(), p, error)) << error;
+        EXPECT_EQ(p.chunk, kChunk) << file.size();
+    }
+    // The chunk size still has to meet the end of the file.
+    for (const Bytes& file : {Join({unsized(kProgramFile), {0}}),
+                              Bytes(kProgramFile.begin(), kProgramFile.end() - 1)}) {
+        Bytes cut = unsized(file);
+        PresetFile p;
+        std::string error;
+        EXPECT_FALSE(pwformats::ReadPresetFile(cut.data(), cut.size(), p, error)) << cut.size();
+        EXPECT_NE(error.find("its chunk size field says 5 bytes"), std::string::npos) << error;
+    }
 }
 
 TEST(PresetFile, RefusesDamagedAndForeignFiles)

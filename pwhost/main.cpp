@@ -5,19 +5,20 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "plugin/Identity.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/Modes.h"
 
 namespace {
 
 struct Mode {
     const char* flag;
     const char* help;
-    int (*run)(pwtest::TestHost&, AEffect*);
+    int (*run)(pwhost::PluginHost&, AEffect*);
     // Steps with arguments, named in `arguments` (one word each), or using
     // what earlier steps set.
     int (*runWith)(pwhost::Session&, const pwhost::Arguments&) = nullptr;
     const char* arguments = "";
+    // A setting of the next --render: one with no --render after it changes nothing.
+    bool rendersOnly = false;
 };
 
 // One line per mode; each mode lives in a file of its own.
@@ -35,8 +36,10 @@ constexpr Mode kModes[] = {
      pwhost::RunSavePreset, "FILE.fxp"},
     {"--save-bank", "writes every program as a bank file", nullptr, pwhost::RunSaveBank,
      "FILE.fxb"},
-    {"--rate", "the sample rate of --render (default 44100)", nullptr, pwhost::RunRate, "HZ"},
-    {"--block", "the block size of --render (default 512)", nullptr, pwhost::RunBlock, "FRAMES"},
+    {"--rate", "the sample rate of the --render after it (default 44100)", nullptr, pwhost::RunRate,
+     "HZ", true},
+    {"--block", "the block size of the --render after it (default 512)", nullptr, pwhost::RunBlock,
+     "FRAMES", true},
     {"--render", "plays a MIDI file through the plug-in and writes the MIDI it sends", nullptr,
      pwhost::RunRender, "IN.mid OUT.mid"},
 };
@@ -49,15 +52,40 @@ int ArgumentCount(const Mode& m)
     return n;
 }
 
-int Usage(const char* self)
+void PrintUsage(FILE* to, const char* self)
 {
-    std::fprintf(
-        stderr, "usage: %s PLUGIN.so MODE [MODE...]\nmodes, run in order on one instance:\n", self);
+    std::fprintf(to,
+                 "usage: %s PLUGIN.so MODE [MODE...]\n"
+                 "       %s --help | --version\n"
+                 "modes, run in order on one instance:\n",
+                 self, self);
     for (const Mode& m : kModes) {
         std::string synopsis = std::string(m.flag) + (*m.arguments ? " " : "") + m.arguments;
-        std::fprintf(stderr, "  %-30s %s\n", synopsis.c_str(), m.help);
+        std::fprintf(to, "  %-30s %s\n", synopsis.c_str(), m.help);
     }
+}
+
+int Refuse(const char* self, const std::string& why)
+{
+    std::fprintf(stderr, "pwhost: %s\n", why.c_str());
+    PrintUsage(stderr, self);
     return 2;
+}
+
+// --help and --version answer on their own, wherever a mode may stand.
+bool Answered(const char* argument, const char* self, int& code)
+{
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+        PrintUsage(stdout, self);
+        code = 0;
+        return true;
+    }
+    if (std::strcmp(argument, "--version") == 0) {
+        std::printf("pwhost %s\n", PW_PRODUCT_VERSION);
+        code = 0;
+        return true;
+    }
+    return false;
 }
 
 struct Step {
@@ -69,43 +97,63 @@ struct Step {
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) return Usage(argv[0]);
+    const char* self = argv[0];
+    int code = 0;
+    if (argc >= 2 && Answered(argv[1], self, code)) return code;
+    if (argc < 3) return Refuse(self, argc < 2 ? "no plug-in given" : "no mode given");
     const char* path = argv[1];
     std::vector<Step> steps;
     for (int i = 2; i < argc;) {
+        if (Answered(argv[i], self, code)) return code;
         const Mode* mode = nullptr;
         for (const Mode& m : kModes)
             if (std::strcmp(argv[i], m.flag) == 0) mode = &m;
-        if (!mode) return Usage(argv[0]);
+        if (!mode) return Refuse(self, std::string("unknown option \"") + argv[i] + "\"");
         const int count = ArgumentCount(*mode);
-        if (argc - i - 1 < count) {
-            std::fprintf(stderr, "pwhost: %s needs %s\n", mode->flag, mode->arguments);
-            return Usage(argv[0]);
-        }
+        if (argc - i - 1 < count)
+            return Refuse(self, std::string(mode->flag) + " needs " + mode->arguments);
         steps.push_back({mode, pwhost::Arguments(argv + i + 1, argv + i + 1 + count)});
         i += 1 + count;
     }
+    // A setting that no later step reads would be dropped without a word.
+    for (std::size_t k = steps.size(); k-- > 0;) {
+        if (!steps[k].mode->rendersOnly) continue;
+        bool used = false;
+        for (std::size_t later = k + 1; later < steps.size(); ++later)
+            used = used || steps[later].mode->runWith == pwhost::RunRender;
+        if (!used)
+            return Refuse(self,
+                          std::string(steps[k].mode->flag) + " " + steps[k].arguments[0]
+                              + " comes after the last --render; it sets the --render after it");
+    }
+    // Caught before any step writes a file: a render over its own input
+    // would lose the input.
+    for (const Step& step : steps) {
+        if (step.mode->runWith != pwhost::RunRender) continue;
+        if (pwhost::SameFile(step.arguments[0], step.arguments[1]))
+            return Refuse(self, "--render " + step.arguments[0] + " " + step.arguments[1]
+                                    + ": the output is the input file; it would be overwritten");
+    }
 
     struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (stat(path, &info) != 0) {
         std::fprintf(stderr, "pwhost: %s: no such file\n", path);
         return 1;
     }
+    if (S_ISDIR(info.st_mode)) {
+        std::fprintf(stderr, "pwhost: %s: a directory, not a plug-in file\n", path);
+        return 1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        std::fprintf(stderr, "pwhost: %s: not a regular file\n", path);
+        return 1;
+    }
 
-    pwtest::HostConfig config;
-    config.vendor = std::string(Identity::ProductName) + " developers";
-    config.product = "pwhost";
-    config.vendorVersion = 1;
-    config.canDo = {{"sendVstEvents", 1},
-                    {"sendVstMidiEvent", 1},
-                    {"receiveVstEvents", 1},
-                    {"receiveVstMidiEvent", 1},
-                    {"sizeWindow", 1}};
-    pwtest::TestHost host(config);
+    pwhost::PluginHost host;
     // dlopen takes a bare name as a library to search for; keep it a path.
     std::string file = std::strchr(path, '/') ? path : std::string("./") + path;
     if (!host.Load(file)) {
-        if (host.Failure() == pwtest::TestHost::LoadFailure::NoEntryPoint)
+        if (host.Failure() == pwhost::PluginHost::LoadFailure::NoEntryPoint)
             std::fprintf(stderr, "pwhost: %s: no VST entry point (VSTPluginMain or main)\n", path);
         else
             std::fprintf(stderr, "pwhost: %s: not a loadable shared object: %s\n", path,
@@ -122,7 +170,6 @@ int main(int argc, char** argv)
         return 1;
     }
     pwhost::Session session{host, effect};
-    int code = 0;
     for (const Step& step : steps) {
         code = step.mode->run ? step.mode->run(host, effect)
                               : step.mode->runWith(session, step.arguments);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <strings.h>
 
-#include "tools/pwhost/Modes.h"
+#include "plugin/Identity.h"
+#include "plugin/Param.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -29,9 +31,13 @@ bool WholeNumber(const std::string& text, double low, double high, long& value)
     return true;
 }
 
-// The highest parameter index --set accepts: plug-ins may take parameters
-// beyond those they show hosts (Pulsewalk's steps are 30 to 45).
-constexpr double kMaxIndex = 9999;
+// Plug-ins may take parameters beyond those they show hosts: Pulsewalk's
+// steps are 30 to 45. Any other index would be set without effect.
+bool HasIndex(const Session& s, long index)
+{
+    if (index < s.effect->numParams) return true;
+    return s.effect->uniqueID == Identity::UniqueId && Param::IsStep(static_cast<int>(index));
+}
 
 } // namespace
 
@@ -52,7 +58,14 @@ int RunSet(Session& s, const Arguments& arguments)
     }
     long index = -1;
     if (name.find_first_not_of("0123456789") == std::string::npos) {
-        if (!WholeNumber(name, 0, kMaxIndex, index)) index = -1;
+        if (!WholeNumber(name, 0, 1e9, index)) index = -1;
+        if (index >= 0 && !HasIndex(s, index)) {
+            std::fprintf(stderr,
+                         "pwhost: --set %s: no parameter or step has the index %ld (--info lists "
+                         "the parameters)\n",
+                         text.c_str(), index);
+            return 2;
+        }
     } else {
         for (int32 i = 0; i < s.effect->numParams && index < 0; ++i)
             if (strcasecmp(s.host.Text(s.effect, effGetParamName, i).c_str(), name.c_str()) == 0)

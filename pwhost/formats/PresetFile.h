@@ -35,7 +35,8 @@ struct PresetFile {
 // Bank files are written in format version 2 when they name a current program.
 std::vector<std::uint8_t> WritePresetFile(const PresetFile& preset);
 // Refuses, with a message, anything that is not a chunk preset file whose
-// size fields agree with its length; `preset` is then unspecified.
+// size fields agree with its length (a size field of 0 stands for the rest
+// of the file); `preset` is then unspecified.
 bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& preset,
                     std::string& error);
 // A plug-in ID as its four characters, '?' for those that do not print.

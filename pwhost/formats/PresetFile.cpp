@@ -1,4 +1,4 @@
-#include "tools/formats/PresetFile.h"
+#include "pwhost/formats/PresetFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,7 +100,9 @@ bool ReadPresetFile(const std::uint8_t* bytes, std::size_t size, PresetFile& pre
         return false;
     }
     const std::int32_t rest = Be32(bytes + 4);
-    if (rest < 0 || static_cast<std::uint64_t>(rest) + 8 != size) {
+    // Several hosts write 0 here; the chunk size below must then account for
+    // the rest of the file on its own.
+    if (rest != 0 && (rest < 0 || static_cast<std::uint64_t>(rest) + 8 != size)) {
         std::snprintf(text, sizeof text,
                       "its size field says %ld bytes follow it, the file holds %zu",
                       static_cast<long>(rest), size - 8);

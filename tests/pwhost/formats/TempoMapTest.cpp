@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "tools/formats/TempoMap.h"
+#include "pwhost/formats/TempoMap.h"
 
 using pwformats::TempoMap;
 

@@ -1,4 +1,4 @@
-#include "tools/formats/TempoMap.h"
+#include "pwhost/formats/TempoMap.h"
 
 #include <algorithm>
 
@@ -35,6 +35,17 @@ Wide Add(Wide a, std::uint64_t b)
 bool Divide(Wide n, std::uint64_t d, std::uint64_t& quotient, std::uint64_t& remainder)
 {
     if (n.high >= d) return false;
+    if (n.high == 0) {
+        quotient = n.low / d;
+        remainder = n.low % d;
+        return true;
+    }
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 wide = (static_cast<unsigned __int128>(n.high) << 64) | n.low;
+    quotient = static_cast<std::uint64_t>(wide / d);
+    remainder = static_cast<std::uint64_t>(wide % d);
+    return true;
+#endif
     std::uint64_t r = n.high, q = 0;
     for (int bit = 63; bit >= 0; --bit) {
         const bool carry = r >> 63;
@@ -113,14 +124,12 @@ bool TempoMap::SampleAt(std::uint64_t tick, std::uint64_t& sample) const
 
 bool TempoMap::TickAt(std::uint64_t sample, std::uint64_t& tick) const
 {
-    // The last segment that starts at or before the sample.
-    std::size_t k = 0;
-    for (std::size_t i = 1; i < segments.size(); ++i) {
-        const Segment& s = segments[i];
-        if (s.unreachable || s.sample > sample || (s.sample == sample && s.rest > 0)) break;
-        k = i;
-    }
-    const Segment& s = segments[k];
+    // The last segment that starts at or before the sample; the first
+    // segment starts at 0, and the unreachable ones come last.
+    auto after = std::partition_point(segments.begin() + 1, segments.end(), [&](const Segment& s) {
+        return !s.unreachable && (s.sample < sample || (s.sample == sample && s.rest == 0));
+    });
+    const Segment& s = *(after - 1);
     // Exact distance from the segment start in samples * unit, less its rest;
     // then the nearest tick: (2 * distance + rate) / (2 * rate).
     Wide distance = Multiply(sample - s.sample, unit);

@@ -6,7 +6,7 @@
 
 #include "plugin/Param.h"
 #include "plugin/PlayMode.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -74,7 +74,7 @@ VstMidiEvent Note(int status, int note, int velocity, int delta)
 
 } // namespace
 
-void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
+void SetUpDemoProgram(PluginHost& host, AEffect* effect)
 {
     // The program, set as a host automates it.
     for (int k = 0; k < Param::StepCount; ++k) {
@@ -93,7 +93,7 @@ void SetUpDemoProgram(pwtest::TestHost& host, AEffect* effect)
         host.SetParameter(effect, Param::Reset, v); // reset to the first step
 }
 
-int RunDemo(pwtest::TestHost& host, AEffect* effect)
+int RunDemo(PluginHost& host, AEffect* effect)
 {
     host.Resume(effect);
     SetUpDemoProgram(host, effect);
@@ -141,16 +141,14 @@ int RunDemo(pwtest::TestHost& host, AEffect* effect)
         for (std::size_t i = 0; i < events.size(); ++i)
             slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
 
-        host.ClearRecords();
+        host.ClearSent();
         if (!events.empty()) host.Dispatch(effect, effProcessEvents, 0, 0, header);
         host.ProcessReplacing(effect, ins, outs, kDemoFrames);
-        for (const auto& block : host.MidiBlocks()) {
-            for (const auto& e : block) {
-                long frame = start + e.deltaFrames;
-                std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kDemoRate, frame,
-                            Describe(e).c_str());
-                ++printed;
-            }
+        for (const auto& e : host.Sent()) {
+            long frame = start + e.deltaFrames;
+            std::printf("%8.3f s %9ld  %s\n", static_cast<double>(frame) / kDemoRate, frame,
+                        Describe(e).c_str());
+            ++printed;
         }
     }
     host.Suspend(effect);

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/pwhost/Modes.h"
+#include "pwhost/Modes.h"
 
 namespace pwhost {
 
@@ -42,7 +42,7 @@ std::string FlagNames(int32 flags)
 
 } // namespace
 
-int RunInfo(pwtest::TestHost& host, AEffect* e)
+int RunInfo(PluginHost& host, AEffect* e)
 {
     std::printf("Name:        %s\n", host.Text(e, effGetEffectName).c_str());
     std::printf("Vendor:      %s\n", host.Text(e, effGetVendorString).c_str());
