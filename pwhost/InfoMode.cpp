@@ -49,9 +49,13 @@ int RunInfo(PluginHost& host, AEffect* e)
     std::printf("Product:     %s\n", host.Text(e, effGetProductString).c_str());
     std::printf("Unique ID:   %s (0x%08x)\n", FourChars(e->uniqueID).c_str(),
                 static_cast<unsigned>(e->uniqueID));
-    std::printf("Version:     %d (vendor version %ld, VST version %ld)\n", e->version,
-                static_cast<long>(host.Dispatch(e, effGetVendorVersion)),
-                static_cast<long>(host.Dispatch(e, effGetVstVersion)));
+    // The release as the package and the changelog name it: the vendor
+    // version is major * 100 + minor * 10 + patch (102 is 1.0.2).
+    const long vendor = static_cast<long>(host.Dispatch(e, effGetVendorVersion));
+    std::printf(
+        "Version:     %ld.%ld.%ld (vendor version %ld, effect version %d, VST version %ld)\n",
+        vendor / 100, vendor / 10 % 10, vendor % 10, vendor, e->version,
+        static_cast<long>(host.Dispatch(e, effGetVstVersion)));
     std::printf("Category:    %ld\n", static_cast<long>(host.Dispatch(e, effGetPlugCategory)));
     std::printf("Flags:       0x%x (%s)\n", static_cast<unsigned>(e->flags),
                 FlagNames(e->flags).c_str());

@@ -33,6 +33,31 @@ pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::Ar
     return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
 }
 
+std::vector<fs::path> Sorted(std::vector<fs::path> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& root)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.push_back(e.path());
+    return Sorted(files);
+}
+
+// What cmake --install puts into `prefix`, relative to it.
+std::vector<fs::path> InstalledFiles(const pwtest::ArdourHome& home, const fs::path& prefix)
+{
+    pwtest::ChildOutcome install = Tool(
+        {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
+    EXPECT_EQ(install.code, 0) << install.output;
+    std::vector<fs::path> files;
+    for (const fs::path& f : FilesBelow(prefix)) files.push_back(f.lexically_relative(prefix));
+    return files;
+}
+
 } // namespace
 
 TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
@@ -56,11 +81,17 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
     ASSERT_EQ(unpack.code, 0) << unpack.output;
 
-    // The plug-in as built, and pwhost with its manual page.
+    // What cmake --install installs, below /usr, and the two documents
+    // Debian asks for; the plug-in is the built one, stripped.
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
-    EXPECT_EQ(FilesBelow(root), (std::vector<fs::path>{root / "usr/bin/pwhost", plugin,
-                                                       root / "usr/share/man/man1/pwhost.1"}));
-    EXPECT_TRUE(Contents(plugin) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
+    std::vector<fs::path> expected = {root / "usr/share/doc/pulsewalk/changelog.gz",
+                                      root / "usr/share/doc/pulsewalk/copyright"};
+    for (const fs::path& f : InstalledFiles(home, home.Root() / "prefix"))
+        expected.push_back(root / "usr" / f);
+    EXPECT_EQ(FilesBelow(root), Sorted(expected));
+    fs::path stripped = home.Root() / "stripped.so";
+    ASSERT_EQ(Tool({"/usr/bin/strip", "-o", stripped.string(), PW_PLUGIN_PATH}, home).code, 0);
+    EXPECT_TRUE(Contents(plugin) == Contents(stripped)) << "not the built plug-in, stripped";
 
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
 }
@@ -69,12 +100,11 @@ TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
 {
     pwtest::ArdourHome home;
     fs::path prefix = home.Root() / "prefix";
-    pwtest::ChildOutcome install = Tool(
-        {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
-    ASSERT_EQ(install.code, 0) << install.output;
-
-    EXPECT_EQ(FilesBelow(prefix),
-              (std::vector<fs::path>{prefix / "bin/pwhost", prefix / "lib/vst/pulsewalk.so",
-                                     prefix / "share/man/man1/pwhost.1"}));
+    std::vector<fs::path> expected = {"bin/pwhost", "lib/vst/pulsewalk.so",
+                                      "share/man/man1/pwhost.1"};
+    for (const char* example :
+         {"filter-sweep.fxp", "mod-wheel-up-down.fxp", "program-walk.fxp", "triggers.mid"})
+        expected.push_back(fs::path("share/pulsewalk/presets") / example);
+    EXPECT_EQ(InstalledFiles(home, prefix), Sorted(expected));
     EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
 }

@@ -20,12 +20,14 @@ TEST(Pwhost, InfoShowsThePluginsIdentity)
 {
     Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --info");
     EXPECT_EQ(run.code, 0) << run.output;
-    for (const char* line : {"Name:        Pulsewalk\n", "Vendor:      Vrel Audio Works\n",
-                             "Unique ID:   PWLK (0x50574c4b)\n", "Programs:    128\n",
-                             "Parameters:  29\n", "Audio:       2 in / 2 out\n",
-                             "Flags:       0x139 (editor, mono, replacing, chunks, synth)\n",
-                             "Editor:      450 x 192\n", "  receiveVstTimeInfo   yes\n",
-                             "  sendVstTimeInfo      no\n", "\n  127  ", "\n   28  "})
+    for (const char* line :
+         {"Name:        Pulsewalk\n", "Vendor:      Vrel Audio Works\n",
+          "Unique ID:   PWLK (0x50574c4b)\n",
+          "Version:     " PW_VERSION " (vendor version 102, effect version 1, VST version 2300)\n",
+          "Programs:    128\n", "Parameters:  29\n", "Audio:       2 in / 2 out\n",
+          "Flags:       0x139 (editor, mono, replacing, chunks, synth)\n",
+          "Editor:      450 x 192\n", "  receiveVstTimeInfo   yes\n", "  sendVstTimeInfo      no\n",
+          "\n  127  ", "\n   28  "})
         EXPECT_TRUE(Has(run.output, line)) << line << "\n---\n" << run.output;
 }
 
