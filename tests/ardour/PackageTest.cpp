@@ -18,16 +18,6 @@ std::string Contents(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every file below a folder, in name order.
-std::vector<fs::path> FilesBelow(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
-        if (!e.is_directory()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
 {
     return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
@@ -86,8 +76,11 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
     std::vector<fs::path> expected = {root / "usr/share/doc/pulsewalk/changelog.gz",
                                       root / "usr/share/doc/pulsewalk/copyright"};
+    // Manual pages go in compressed, as Debian wants them.
     for (const fs::path& f : InstalledFiles(home, home.Root() / "prefix"))
-        expected.push_back(root / "usr" / f);
+        expected.push_back(
+            root / "usr"
+            / (f.string().starts_with("share/man/") ? f.string() + ".gz" : f.string()));
     EXPECT_EQ(FilesBelow(root), Sorted(expected));
     fs::path stripped = home.Root() / "stripped.so";
     ASSERT_EQ(Tool({"/usr/bin/strip", "-o", stripped.string(), PW_PLUGIN_PATH}, home).code, 0);
