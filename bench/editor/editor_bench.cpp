@@ -3,7 +3,12 @@
 // Run: tests/with-xvfb.sh build/x86_64/bench/editor/bench_editor
 // Open/bare_windows_floor is the floor of the opens: creating and mapping as many plain
 // windows as the editor has (parking window, panel and its 63 controls) in
-// one run, synced. FullRefresh and LitStepChange count, per refresh, the
+// one run, synced. Open/first (the module loaded anew for each open, as in a
+// host's first open) and Open/reopen time effEditOpen until a second
+// connection reads the painted panel back with XGetImage, as a host would
+// see it; "round_trips" counts the replies the plug-in waited for meanwhile
+// (RoundTrips.h), "round_trips_in_open" those within effEditOpen, which
+// takes "edit_open_us". FullRefresh and LitStepChange count, per refresh, the
 // requests of the refresh and of the painting it causes ("requests"), the
 // round trips of the refresh ("round_trips": the share of 20 refreshes that
 // cannot finish while another client holds the server grabbed; one that
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <X11/extensions/XTest.h>
 
@@ -26,11 +32,13 @@
 #include <chrono>
 #include <functional>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
 
+#include "RoundTrips.h"
 #include "editor/SEditorConnection.h"
 #include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
@@ -81,46 +89,170 @@ void BareWindows(benchmark::State& state)
 }
 BENCHMARK(BareWindows)->Name("Open/bare_windows_floor")->Unit(benchmark::kMicrosecond);
 
-void FirstOpen(benchmark::State& state)
+// The host's window as another client sees it: its contents, read back whole
+// on a connection of its own, as a host (or a screen grabber) would.
+class Viewer {
+public:
+    Viewer() : display(XOpenDisplay(nullptr)) {}
+    ~Viewer()
+    {
+        if (display) XCloseDisplay(display);
+    }
+    Viewer(const Viewer&) = delete;
+    Viewer& operator=(const Viewer&) = delete;
+
+    std::vector<char> Grab(Window window, int width, int height)
+    {
+        std::vector<char> bytes;
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image) return bytes;
+        bytes.assign(image->data, image->data + image->bytes_per_line * image->height);
+        XDestroyImage(image);
+        return bytes;
+    }
+
+    // Polls until the host's window shows the painted panel; the host keeps
+    // reading its connection meanwhile. False after 5 s.
+    bool WaitUntilShown(pwtest::XEditorHost& host, const std::vector<char>& painted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < deadline) {
+            host.Pump();
+            XImage* image = XGetImage(display, host.window, 0, 0, static_cast<unsigned>(host.width),
+                                      static_cast<unsigned>(host.height), AllPlanes, ZPixmap);
+            const bool shown = image
+                               && static_cast<std::size_t>(image->bytes_per_line * image->height)
+                                      == painted.size()
+                               && std::memcmp(image->data, painted.data(), painted.size()) == 0;
+            if (image) XDestroyImage(image);
+            if (shown) return true;
+            // Each read is a large reply the server makes between the
+            // plug-in's requests; a pause keeps the poll from slowing the open.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return false;
+    }
+
+    Display* display;
+};
+
+// The panel as it looks once painted, from an editor left open for a while.
+std::vector<char> PaintedPanel(pwtest::XEditorHost& host, Viewer& viewer)
 {
     pwtest::TestHost plugin;
-    if (!plugin.Load(PW_PLUGIN_PATH)) {
-        state.SkipWithError("plug-in not loadable");
+    if (!plugin.Load(PW_PLUGIN_PATH)) return {};
+    AEffect* effect = plugin.Instantiate();
+    host.Open(effect);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+        host.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<char> painted = viewer.Grab(host.window, host.width, host.height);
+    host.Close(effect);
+    plugin.Close(effect);
+    host.Pump();
+    return painted;
+}
+
+// Round trips per open: "round_trips" until the panel is shown,
+// "round_trips_in_open" within effEditOpen alone, which takes "edit_open_us".
+struct OpenCounts {
+    double untilShown = 0;
+    double inOpen = 0;
+    double openSeconds = 0;
+
+    void Report(benchmark::State& state) const
+    {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["round_trips"] = untilShown / n;
+        state.counters["round_trips_in_open"] = inOpen / n;
+        state.counters["edit_open_us"] = openSeconds / n * 1e6;
+    }
+};
+
+// Opens the editor and waits until another client sees it painted.
+bool OpenUntilShown(pwtest::XEditorHost& host, Viewer& viewer, AEffect* effect,
+                    const std::vector<char>& painted, OpenCounts& counts)
+{
+    const unsigned long before = pwbench::RoundTrips();
+    const auto start = std::chrono::steady_clock::now();
+    host.Open(effect);
+    counts.openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                              .count();
+    const unsigned long opened = pwbench::RoundTrips();
+    const bool shown = viewer.WaitUntilShown(host, painted);
+    counts.inOpen += static_cast<double>(opened - before);
+    counts.untilShown += static_cast<double>(pwbench::RoundTrips() - before);
+    return shown;
+}
+
+// The first open in a process: the module is loaded anew for each one, so
+// nothing of an earlier open (colours, pictures, fonts, cursor) is left.
+void FirstOpen(benchmark::State& state)
+{
+    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    Viewer viewer;
+    const std::vector<char> painted = PaintedPanel(host, viewer);
+    if (painted.empty()) {
+        state.SkipWithError("no X display or plug-in not loadable");
         return;
     }
-    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    pwbench::SetAside(host.display, viewer.display);
+    OpenCounts counts;
     for (auto _ : state) {
         state.PauseTiming();
+        pwtest::TestHost plugin;
+        plugin.Load(PW_PLUGIN_PATH);
         AEffect* effect = plugin.Instantiate();
         state.ResumeTiming();
-        host.Open(effect);
+        const bool shown = OpenUntilShown(host, viewer, effect, painted, counts);
         state.PauseTiming();
         host.Close(effect);
         plugin.Close(effect);
+        // Here, not at the end of the scope, which is timed again.
+        plugin.Unload();
         host.Pump();
+        if (!shown) {
+            state.SkipWithError("the panel was not shown within 5 s");
+            break;
+        }
         state.ResumeTiming();
     }
+    counts.Report(state);
 }
 BENCHMARK(FirstOpen)->Name("Open/first")->Unit(benchmark::kMicrosecond);
 
 void Reopen(benchmark::State& state)
 {
+    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    Viewer viewer;
+    const std::vector<char> painted = PaintedPanel(host, viewer);
     pwtest::TestHost plugin;
-    if (!plugin.Load(PW_PLUGIN_PATH)) {
-        state.SkipWithError("plug-in not loadable");
+    if (painted.empty() || !plugin.Load(PW_PLUGIN_PATH)) {
+        state.SkipWithError("no X display or plug-in not loadable");
         return;
     }
-    pwtest::XEditorHost host(pwtest::EmbedStyle::Reparent);
+    pwbench::SetAside(host.display, viewer.display);
     AEffect* effect = plugin.Instantiate();
     host.Open(effect);
+    viewer.WaitUntilShown(host, painted);
     host.Close(effect);
+    host.Pump();
+    OpenCounts counts;
     for (auto _ : state) {
-        host.Open(effect);
+        const bool shown = OpenUntilShown(host, viewer, effect, painted, counts);
         state.PauseTiming();
         host.Close(effect);
         host.Pump();
+        if (!shown) {
+            state.SkipWithError("the panel was not shown within 5 s");
+            break;
+        }
         state.ResumeTiming();
     }
+    counts.Report(state);
     plugin.Close(effect);
 }
 BENCHMARK(Reopen)->Name("Open/reopen")->Unit(benchmark::kMicrosecond);
