@@ -34,6 +34,9 @@ inline bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
     return false;
 }
 
+// Idle passes after an input: enough for the panel to take it and repaint.
+inline constexpr int InputRounds = 8;
+
 // Lets the plug-in's idle pass run a few times.
 inline void Settle(XEditorHost& host, int rounds = 6)
 {

@@ -19,6 +19,7 @@
 #include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
+using pwtest::InputRounds;
 using pwtest::MoveTo;
 using pwtest::Settle;
 using pwtest::WaitFor;
@@ -28,9 +29,6 @@ namespace {
 
 constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff, C12 = 0x00ffff,
                         C20 = 0x000000, C23 = 0x8a9196;
-
-// Idle passes after each input: enough for the panel to take it and repaint.
-constexpr int InputRounds = 8;
 
 void Click(XEditorHost& host, int x, int y, unsigned button = 1)
 {

@@ -11,6 +11,7 @@
 
 #include "plugin/Param.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/PanelSpots.h"
 #include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
@@ -22,43 +23,10 @@ using pwtest::XEditorHost;
 
 namespace {
 
-// Spots of the painted panel and the colour each must show.
-struct Spot {
-    const char* what;
-    int x;
-    int y;
-    unsigned long rgb;
-};
-
-constexpr unsigned long C0 = 0xffffff, C5 = 0x640000, C10 = 0x0000ff, C20 = 0x000000,
-                        C23 = 0x8a9196, C24 = 0x4d5154, C26 = 0x2c2c2c;
-
-constexpr Spot kBackground[] = {
-    {"outline of the frame", 0, 100, C10},
-    {"frame band, left", 5, 100, C20},
-    {"frame band, bottom", 200, 186, C20},
-    {"frame band, right", 445, 100, C20},
-    {"corner square", 5, 5, C10},
-    {"panel background", 15, 100, C24},
-    {"preset band", 300, 63, C5},
-    {"step band", 47, 100, C20},
-    {"lower band", 300, 177, C26},
-    {"black field behind the trigger dials", 162, 135, C20},
-    {"black field behind the output dials", 282, 135, C20},
-};
-
-// Painted texts: some pixel of each box shows the colour.
-struct TextBox {
-    const char* what;
-    int left, top, right, bottom;
-    unsigned long rgb;
-};
-
-constexpr TextBox kTexts[] = {
-    {"INPUT", 42, 130, 75, 142, C23},
-    {"OUTPUT", 367, 130, 410, 142, C23},
-    {"program name", 23, 47, 90, 60, C0},
-};
+using pwtest::PanelBackground;
+using pwtest::PanelTexts;
+using Spot = pwtest::PanelSpot;
+using TextBox = pwtest::PanelTextBox;
 
 bool BoxShows(XEditorHost& host, const TextBox& box)
 {
@@ -70,7 +38,7 @@ bool BoxShows(XEditorHost& host, const TextBox& box)
 
 bool Painted(XEditorHost& host)
 {
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         if (host.Pixel(s.x, s.y) != s.rgb) return false;
     return true;
 }
@@ -80,13 +48,13 @@ void ExpectPainted(XEditorHost& host)
 {
     WaitFor(host, [&] {
         if (!Painted(host)) return false;
-        for (const TextBox& t : kTexts)
+        for (const TextBox& t : PanelTexts)
             if (!BoxShows(host, t)) return false;
         return true;
     });
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
-    for (const TextBox& t : kTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
+    for (const TextBox& t : PanelTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
 }
 
 class EditorHost : public ::testing::TestWithParam<EmbedStyle> {
@@ -207,6 +175,52 @@ TEST_P(EditorHost, EightInstancesShowTheirEditorsAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Styles, EditorHost, ::testing::ValuesIn(pwtest::kEmbedStyles),
                          pwtest::StyleCaseName());
+
+// A host may pass a window it has destroyed already, or an id that is no
+// window at all: the open fails, and makes nothing on the server.
+TEST(EditorLifetime, NoEditorForAWindowThatIsGoneOrNoWindow)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    auto topLevels = [&] {
+        Window r = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        XQueryTree(d, root, &r, &parent, &children, &n);
+        if (children) XFree(children);
+        return n;
+    };
+    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 450, 192, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    const Pixmap pixmap = XCreatePixmap(d, root, 8, 8, DefaultDepth(d, DefaultScreen(d)));
+    XSync(d, False);
+    const unsigned before = topLevels();
+    for (const XID id : {static_cast<XID>(gone), static_cast<XID>(pixmap)}) {
+        SCOPED_TRACE(id == gone ? "destroyed window" : "pixmap");
+        EXPECT_EQ(plugin.Dispatch(effect, effEditOpen, 0, 0,
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(id))),
+                  0);
+        plugin.Dispatch(effect, effEditClose);
+        XSync(d, False);
+        EXPECT_EQ(topLevels(), before) << "no window made";
+    }
+    // A good window afterwards still gets the whole editor.
+    XEditorHost host(EmbedStyle::NullDisplay);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    EXPECT_EQ(host.Close(effect), 1);
+    plugin.Close(effect);
+    XFreePixmap(d, pixmap);
+    XCloseDisplay(d);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
 
 // A host that opens a connection per editor window, a thousand times over.
 TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)
