@@ -1,10 +1,13 @@
-// The editor's connection keeps its X errors away from the host's handler and paints no window the server destroyed.
+// The editor's connection keeps its X errors away from the host's handler and reports none on windows the server destroyed.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
 #include "editor/SEditorConnection.h"
+#include "editor/SGlobals.h"
 #include "testing/StderrCapture.h"
+#include "vrel/gui/SWindow.h"
+#include "vrel/gui/XConnection.h"
 
 namespace {
 
@@ -14,6 +17,18 @@ int HostHandler(Display*, XErrorEvent*)
     ++hostErrors;
     return 0;
 }
+
+// Paints its window with a request of its own whenever it is exposed.
+class Painted : public vrel::gui::SWindow {
+public:
+    using SWindow::SWindow;
+    void Draw(const vrel::gui::Rectangle&) override
+    {
+        XClearWindow(vrel::gui::CurrentDisplay(), window);
+        ++draws;
+    }
+    int draws = 0;
+};
 
 } // namespace
 
@@ -74,6 +89,44 @@ TEST(SEditorConnection, ErrorsOnWindowsTheServerDestroyedAreNotReported)
     }
     EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+    XCloseDisplay(host);
+    XCloseDisplay(own);
+}
+
+// Another client exposes one of our windows and destroys it, and both
+// events come in one read: the paint of the Expose reaches a window the
+// server no longer has, and its error is no fault worth reporting either.
+TEST(SEditorConnection, APaintReadWithItsWindowsDestructionIsNotReported)
+{
+    Display* own = XOpenDisplay(nullptr);
+    Display* host = XOpenDisplay(nullptr);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(host, nullptr);
+    vrel::gui::dps.store(own);
+    SEditorConnection::KeepErrorsOwn(own);
+    SGlobals globals;
+    auto* control = new Painted(&globals, nullptr, 1, "panel", 0, 0, 0, 40, 30, 0, false);
+    control->Show();
+    XSync(own, False);
+    std::lock_guard lock(SEditorConnection::Lock());
+    SEditorConnection::Pump(own);
+    ASSERT_GT(control->draws, 0) << "mapped, exposed and painted";
+    const Window w = control->window;
+
+    XClearArea(host, w, 0, 0, 0, 0, True);
+    XDestroyWindow(host, w);
+    XSync(host, False);
+    pwtest::StderrCapture errors;
+    XSync(own, False);
+    SEditorConnection::Pump(own);
+    EXPECT_EQ(control->window, 0u) << "the control forgot its window";
+    // The paint's error, if it made one, is read by now and reported by this pass.
+    XSync(own, False);
+    SEditorConnection::Pump(own);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+
+    delete control;
+    vrel::gui::dps.store(nullptr);
     XCloseDisplay(host);
     XCloseDisplay(own);
 }
