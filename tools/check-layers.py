@@ -8,7 +8,7 @@ import re
 import subprocess
 import sys
 
-CORE = ("vst/", "plugin/", "editor/", "vrel/")
+CORE = ("vst/", "plugin/", "editor/", "vrel/", "lv2/")
 OURS = CORE + ("tools/", "tests/", "bench/", "fuzz/")
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SHARED = ("editor/SGlobals.", "editor/SStaticData.")
@@ -19,6 +19,8 @@ def layer(path):
     """The layer a file of ours belongs to, or None outside the core."""
     if path.startswith("vst/"):
         return "vst"
+    if path.startswith("lv2/"):
+        return "lv2"
     if path.startswith("vrel/"):
         return "toolkit"
     if path.startswith(SHARED):
@@ -37,6 +39,8 @@ def layer(path):
 # For each layer: the layers it may include, and why not the others.
 ALLOWED = {
     "vst": ({"vst"}, "vst/ includes nothing of ours outside vst/"),
+    "lv2": ({"vst", "toolkit", "shared", "editor", "adapter", "engine", "plugin", "lv2"},
+            "lv2/ includes only the core folders and lv2/"),
     "toolkit": ({"toolkit", "shared"},
                 "vrel/ includes only vrel/ and the shared GUI headers "
                 "editor/SGlobals.h and editor/SStaticData.h"),
