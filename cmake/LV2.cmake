@@ -29,7 +29,7 @@ set_target_properties(pulsewalk_lv2 PROPERTIES OUTPUT_NAME pulsewalk)
 set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl)
 add_custom_command(OUTPUT ${PW_LV2_TTL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_LV2_BUNDLE}
-  COMMAND lv2ttl ${PW_LV2_BUNDLE} pulsewalk.so pulsewalk_ui.so
+  COMMAND $<TARGET_FILE:lv2ttl> ${PW_LV2_BUNDLE} pulsewalk.so pulsewalk_ui.so
   DEPENDS lv2ttl
   COMMENT "Writing the LV2 bundle's Turtle")
 add_custom_target(pulsewalk_lv2_ttl ALL DEPENDS ${PW_LV2_TTL})

@@ -216,8 +216,10 @@ void LV2Plugin::HandleMessage(const LV2_Atom_Object* object)
 void LV2Plugin::WriteOutput(const VstEvents* events)
 {
     if (!forgeReady) return;
+    // The list is declared with two slots and really holds numEvents.
+    VstEvent* const* list = events->events;
     for (int32 i = 0; i < events->numEvents; ++i) {
-        const auto* e = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+        const auto* e = reinterpret_cast<const VstMidiEvent*>(list[i]);
         const std::uint32_t size = MessageLength(static_cast<unsigned char>(e->midiData[0]));
         if (!lv2_atom_forge_frame_time(&forge, e->deltaFrames)
             || !lv2_atom_forge_atom(&forge, size, urids.midiEvent)
