@@ -1,4 +1,4 @@
-# The LV2 plug-in: build/<arch>/bundles/pulsewalk.lv2 with its shared object
+# The LV2 plug-in: build/<arch>/bundles/pulsewalk.lv2 with its two shared objects (engine, UI)
 # and the Turtle that tools/lv2ttl writes from the port table, installed into
 # the LV2 folder of the prefix (lib/lv2).
 find_path(PW_LV2_INCLUDE lv2/core/lv2.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -26,6 +26,9 @@ endfunction()
 pw_lv2_module(pulsewalk_lv2 ${CMAKE_SOURCE_DIR}/lv2/Entry.cpp ${CMAKE_SOURCE_DIR}/lv2/exports.map)
 set_target_properties(pulsewalk_lv2 PROPERTIES OUTPUT_NAME pulsewalk)
 
+pw_lv2_module(pulsewalk_lv2_ui ${CMAKE_SOURCE_DIR}/lv2/UIEntry.cpp ${CMAKE_SOURCE_DIR}/lv2/ui_exports.map)
+set_target_properties(pulsewalk_lv2_ui PROPERTIES OUTPUT_NAME pulsewalk_ui)
+
 set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl)
 add_custom_command(OUTPUT ${PW_LV2_TTL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_LV2_BUNDLE}
@@ -35,7 +38,7 @@ add_custom_command(OUTPUT ${PW_LV2_TTL}
 add_custom_target(pulsewalk_lv2_ttl ALL DEPENDS ${PW_LV2_TTL})
 # What tests and hosts load: the shared objects and the Turtle together.
 add_custom_target(pulsewalk_lv2_bundle ALL)
-add_dependencies(pulsewalk_lv2_bundle pulsewalk_lv2 pulsewalk_lv2_ttl)
+add_dependencies(pulsewalk_lv2_bundle pulsewalk_lv2 pulsewalk_lv2_ui pulsewalk_lv2_ttl)
 
-install(TARGETS pulsewalk_lv2 LIBRARY DESTINATION lib/lv2/pulsewalk.lv2)
+install(TARGETS pulsewalk_lv2 pulsewalk_lv2_ui LIBRARY DESTINATION lib/lv2/pulsewalk.lv2)
 install(FILES ${PW_LV2_TTL} DESTINATION lib/lv2/pulsewalk.lv2)

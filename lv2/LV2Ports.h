@@ -38,6 +38,12 @@ enum Index : std::uint32_t {
     Count = NextStepOut + 1,
 };
 
+// The control input port of host parameter `param`.
+constexpr std::uint32_t ControlPort(int param)
+{
+    return FirstControl + static_cast<std::uint32_t>(param);
+}
+
 // How a control port's value maps to the engine's 0..1 parameter.
 enum class Kind { Toggle, Integer, Enumeration };
 

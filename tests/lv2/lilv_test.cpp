@@ -231,8 +231,8 @@ TEST_F(Bundle, RunsBlocksThroughLilv)
         return got;
     };
     // Step 1 next, output controller 7; a trigger on channel 2 plays it there ("As Input").
-    controls[lv2port::FirstControl + static_cast<int>(Param::NextStep)] = 0;
-    controls[lv2port::FirstControl + static_cast<int>(Param::OutputNumber)] = 7;
+    controls[lv2port::ControlPort(Param::NextStep)] = 0;
+    controls[lv2port::ControlPort(Param::OutputNumber)] = 7;
     // Without a value the step is off: a trigger plays nothing.
     EXPECT_TRUE(block({0x91, 0, 100}).empty());
     EXPECT_EQ(controls[lv2port::NextStepOut], 0.0f);

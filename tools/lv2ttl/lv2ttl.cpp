@@ -129,7 +129,9 @@ int main(int argc, char** argv)
                   "    lv2:extensionData ui:idleInterface ;\n"
                   "    ui:portNotification [\n        ui:plugin "
                 + plugin + " ;\n        lv2:symbol \"next_step_out\" ;\n"
-                + "        ui:notifyType ui:floatProtocol\n    ] .\n";
+                + "        ui:protocol ui:floatProtocol\n    ] , [\n        ui:plugin " + plugin
+                + " ;\n        lv2:symbol \"midi_out\" ;\n"
+                + "        ui:protocol atom:eventTransfer\n    ] .\n";
 
     // The defaults are the initial program's, read before the scale points move the engine.
     float initial[Param::HostCount];
