@@ -29,7 +29,8 @@ set_target_properties(pulsewalk_lv2 PROPERTIES OUTPUT_NAME pulsewalk)
 pw_lv2_module(pulsewalk_lv2_ui ${CMAKE_SOURCE_DIR}/lv2/UIEntry.cpp ${CMAKE_SOURCE_DIR}/lv2/ui_exports.map)
 set_target_properties(pulsewalk_lv2_ui PROPERTIES OUTPUT_NAME pulsewalk_ui)
 
-set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl)
+set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl
+  ${PW_LV2_BUNDLE}/presets.ttl)
 add_custom_command(OUTPUT ${PW_LV2_TTL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_LV2_BUNDLE}
   COMMAND $<TARGET_FILE:lv2ttl> ${PW_LV2_BUNDLE} pulsewalk.so pulsewalk_ui.so

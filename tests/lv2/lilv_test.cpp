@@ -6,6 +6,8 @@
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 
 #include <cstdio>
 #include <map>
@@ -15,6 +17,7 @@
 
 #include "lv2/LV2Ports.h"
 #include "tests/lv2/BothFormats.h"
+#include "tools/pwhost/Modes.h"
 
 namespace {
 
@@ -244,6 +247,66 @@ TEST_F(Bundle, RunsBlocksThroughLilv)
     EXPECT_EQ(played[0].second, (std::vector<std::uint8_t>{0xB1, 7, 64}));
     lilv_instance_deactivate(instance);
     lilv_instance_free(instance);
+}
+
+// The demo's program ships as a preset: lilv restores it into an instance,
+// which then holds the bank the VST 2 plug-in has after the same set-up.
+TEST_F(Bundle, TheDemoPresetRestoresTheDemoProgram)
+{
+    std::map<std::string, LV2_URID> uris;
+    LV2_URID_Map map{&uris, [](LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
+                         auto* m = static_cast<std::map<std::string, LV2_URID>*>(h);
+                         return m->emplace(uri, static_cast<LV2_URID>(m->size() + 1)).first->second;
+                     }};
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    const LV2_Feature* features[] = {&mapFeature, nullptr};
+
+    LilvNodes* presets = lilv_plugin_get_related(plugin, Uri(LV2_PRESETS__Preset).get());
+    ASSERT_EQ(lilv_nodes_size(presets), 1u);
+    const LilvNode* preset = lilv_nodes_get(presets, lilv_nodes_begin(presets));
+    lilv_world_load_resource(world, preset);
+    LilvState* state = lilv_state_new_from_world(world, &map, preset);
+    lilv_nodes_free(presets);
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(lilv_state_get_label(state), "Demo");
+
+    LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, features);
+    ASSERT_NE(instance, nullptr);
+    std::vector<float> controls(lv2port::Count, 0.0f);
+    for (std::uint32_t p = lv2port::FirstControl; p < lv2port::Count; ++p)
+        lilv_instance_connect_port(instance, p, &controls[p]);
+    lilv_state_restore(state, instance, nullptr, nullptr, 0, features);
+
+    std::vector<std::uint8_t> bank;
+    auto store = [](LV2_State_Handle h, std::uint32_t key, const void* value, std::size_t size,
+                    std::uint32_t, std::uint32_t) {
+        auto* out = static_cast<std::pair<LV2_URID, std::vector<std::uint8_t>>*>(h);
+        if (key == out->first) {
+            const auto* b = static_cast<const std::uint8_t*>(value);
+            out->second.assign(b, b + size);
+        }
+        return LV2_STATE_SUCCESS;
+    };
+    std::pair<LV2_URID, std::vector<std::uint8_t>> saved{map.map(&uris, lv2port::BankKey), {}};
+    const auto* iface = static_cast<const LV2_State_Interface*>(
+        lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+    ASSERT_NE(iface, nullptr);
+    iface->save(lilv_instance_get_handle(instance), store, &saved, 0, nullptr);
+    lilv_instance_free(instance);
+    lilv_state_free(state);
+
+    vstHost.Resume(fx);
+    pwhost::SetUpDemoProgram(vstHost, fx);
+    // As a host restores a bank: the program, then the chunk.
+    void* data = nullptr;
+    const intptr size = vstHost.Dispatch(fx, effGetChunk, 0, 0, &data);
+    std::vector<std::uint8_t> vstBank(static_cast<std::uint8_t*>(data),
+                                      static_cast<std::uint8_t*>(data) + size);
+    vstHost.Dispatch(fx, effSetProgram, 0, 0);
+    vstHost.Dispatch(fx, effSetChunk, 0, size, vstBank.data());
+    vstHost.Dispatch(fx, effGetChunk, 0, 0, &data);
+    vstBank.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    EXPECT_EQ(saved.second, vstBank);
 }
 
 TEST(Lv2info, ListsThePluginWithEveryPort)

@@ -1,4 +1,4 @@
-// Writes the bundle's manifest.ttl and pulsewalk.ttl from the port table and the engine's own texts.
+// Writes the bundle's manifest.ttl, pulsewalk.ttl and presets.ttl from the port table and the engine's own texts and programs.
 //   lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY
 #include <cstdio>
 #include <fstream>
@@ -7,6 +7,8 @@
 #include "lv2/LV2Ports.h"
 #include "plugin/Identity.h"
 #include "plugin/VSTPlugin.h"
+#include "tools/pwhost/Modes.h"
+#include "tools/testhost/TestHost.h"
 
 namespace {
 
@@ -32,12 +34,14 @@ constexpr const char* Prefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#>
                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                  "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
                                  "@prefix patch: <http://lv2plug.in/ns/ext/patch#> .\n"
+                                 "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                                  "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                  "@prefix rsz: <http://lv2plug.in/ns/ext/resize-port#> .\n"
                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
-                                 "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+                                 "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+                                 "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
 // The scale points of an enumeration: the texts the engine shows for each value.
 std::string ScalePoints(VSTPlugin& engine, const lv2port::Control& c)
@@ -96,6 +100,56 @@ std::string AudioPort(bool input, std::uint32_t index, const char* symbol, const
            + "\n    ]";
 }
 
+// An engine built in this process for the test host, as the entry point would.
+AEffect* InProcessEntry(audioMasterCallback audioMaster)
+{
+    int error = kLoadOk;
+    return (new VSTPlugin(audioMaster, error))->getAeffect();
+}
+
+std::string Base64(const unsigned char* data, std::size_t size)
+{
+    static constexpr char Digits[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < size; i += 3) {
+        const unsigned v = (data[i] << 16) | (i + 1 < size ? data[i + 1] << 8 : 0)
+                           | (i + 2 < size ? data[i + 2] : 0);
+        out += Digits[(v >> 18) & 63];
+        out += Digits[(v >> 12) & 63];
+        out += i + 1 < size ? Digits[(v >> 6) & 63] : '=';
+        out += i + 2 < size ? Digits[v & 63] : '=';
+    }
+    return out;
+}
+
+// The demo's program (pwhost --demo) as an LV2 preset: its bank and program
+// as the state holds them, and the port values of that program.
+std::string DemoPreset(const std::string& plugin, const std::string& preset)
+{
+    pwtest::TestHost host;
+    AEffect* fx = host.Instantiate(InProcessEntry);
+    host.Resume(fx);
+    pwhost::SetUpDemoProgram(host, fx);
+    void* bank = nullptr;
+    const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &bank);
+    std::string out = preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin
+                      + " ;\n    rdfs:label \"Demo\" ;\n    lv2:port";
+    for (int k = 0; k < Param::HostCount; ++k) {
+        const lv2port::Control& c = lv2port::Controls[k];
+        out += std::string(k ? " ,\n" : "\n") + "        [ lv2:symbol " + Quoted(c.symbol)
+               + " ; pset:value "
+               + std::to_string(static_cast<int>(lv2port::PortValue(c, host.GetParameter(fx, k))))
+               + ".0 ]";
+    }
+    out += " ;\n    state:state [\n        <" + std::string(lv2port::BankKey) + "> \""
+           + Base64(static_cast<const unsigned char*>(bank), static_cast<std::size_t>(size))
+           + "\"^^xsd:base64Binary ;\n        <" + lv2port::ProgramKey + "> \""
+           + std::to_string(host.Dispatch(fx, effGetProgram)) + "\"^^xsd:int\n    ] .\n";
+    host.Close(fx);
+    return out;
+}
+
 bool Write(const std::string& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -117,6 +171,7 @@ int main(int argc, char** argv)
     const std::string plugin = std::string("<") + lv2port::PluginUri + ">";
     const std::string ui = std::string("<") + lv2port::UiUri + ">";
 
+    const std::string preset = std::string("<") + lv2port::PluginUri + "#preset-demo>";
     int error = kLoadOk;
     VSTPlugin engine(Callback, error);
 
@@ -131,7 +186,9 @@ int main(int argc, char** argv)
                 + plugin + " ;\n        lv2:symbol \"next_step_out\" ;\n"
                 + "        ui:protocol ui:floatProtocol\n    ] , [\n        ui:plugin " + plugin
                 + " ;\n        lv2:symbol \"midi_out\" ;\n"
-                + "        ui:protocol atom:eventTransfer\n    ] .\n";
+                + "        ui:protocol atom:eventTransfer\n    ] .\n\n";
+    manifest += preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin
+                + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
 
     // The defaults are the initial program's, read before the scale points move the engine.
     float initial[Param::HostCount];
@@ -163,5 +220,9 @@ int main(int argc, char** argv)
     ttl += ControlPort(engine, lv2port::Controls[Param::NextStep], false, lv2port::NextStepOut,
                        "next_step_out", "Next Step", initial[Param::NextStep])
            + " .\n";
-    return Write(dir + "/manifest.ttl", manifest) && Write(dir + "/pulsewalk.ttl", ttl) ? 0 : 1;
+    const std::string presets = Prefixes + DemoPreset(plugin, preset);
+    return Write(dir + "/manifest.ttl", manifest) && Write(dir + "/pulsewalk.ttl", ttl)
+                   && Write(dir + "/presets.ttl", presets)
+               ? 0
+               : 1;
 }
