@@ -51,7 +51,8 @@ LV2UI::~LV2UI()
     if (open) mirror->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
 }
 
-intptr LV2UI::HostCallback(AEffect* effect, int32 opcode, int32, intptr value, void* ptr, float)
+intptr LV2UI::HostCallback(AEffect* effect, int32 opcode, int32 index, intptr value, void* ptr,
+                           float)
 {
     auto* self = effect ? static_cast<LV2UI*>(effect->user) : nullptr;
     switch (opcode) {
@@ -62,8 +63,9 @@ intptr LV2UI::HostCallback(AEffect* effect, int32 opcode, int32, intptr value, v
         return ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
     case audioMasterSizeWindow:
         if (self && self->resize)
-            return self->resize->ui_resize(self->resize->handle, static_cast<int>(value),
-                                           static_cast<int>(reinterpret_cast<intptr>(ptr)))
+            // The editor asks with the width as index and the height as value.
+            return self->resize->ui_resize(self->resize->handle, static_cast<int>(index),
+                                           static_cast<int>(value))
                            == 0
                        ? 1
                        : 0;

@@ -193,8 +193,9 @@ TEST_F(Lv2Ui, OpensInTheParentPaintsThePanelAndAsksForTheProgram)
                            &root, &up, &children, &count));
     if (children) XFree(children);
     EXPECT_EQ(up, parent);
+    // Every size asked of the host, the editor's own request included, is the panel's.
     ASSERT_FALSE(sizes.empty());
-    EXPECT_EQ(sizes.back(), (std::pair<int, int>{450, 192}));
+    for (const auto& size : sizes) EXPECT_EQ(size, (std::pair<int, int>{450, 192}));
 
     EXPECT_TRUE(WaitFor([&] { return Painted(); }));
     for (const auto& s : pwtest::kBackground)
