@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "lv2/LV2Ports.h"
+#include "plugin/VSTPluginProgramBank.h"
 #include "tests/editor/PanelSpots.h"
 
 namespace {
@@ -242,4 +244,35 @@ TEST_F(Lv2Ui, AClickIsWrittenToThePortAndAPortEventShowsOnThePanel)
         return false;
     };
     EXPECT_TRUE(WaitFor(written)) << "Thru off written to its port";
+}
+
+// The engine's notification of its current program reaches the panel: a
+// step that gets a value is framed yellow, as in the VST 2 editor.
+TEST_F(Lv2Ui, TheEnginesProgramStateShowsOnThePanel)
+{
+    constexpr unsigned long Yellow = 0xffff00, Grey = 0x8a9196;
+    parentFeature.data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent));
+    Instantiate();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return Painted() && Pixel(25, 72) == Grey; })) << "step 1 empty";
+
+    VSTPluginProgram record;
+    record.Initialise();
+    record.steps[0] = 64;
+    alignas(8) std::uint8_t buffer[512];
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+    LV2_Atom_Forge_Frame frame;
+    auto* atom = reinterpret_cast<LV2_Atom*>(
+        lv2_atom_forge_object(&forge, &frame, 0, Map(lv2port::ProgramStateType)));
+    lv2_atom_forge_key(&forge, Map(lv2port::ProgramKey));
+    lv2_atom_forge_int(&forge, 0);
+    lv2_atom_forge_key(&forge, Map(lv2port::RecordKey));
+    lv2_atom_forge_atom(&forge, sizeof record, Map(LV2_ATOM__Chunk));
+    lv2_atom_forge_write(&forge, &record, sizeof record);
+    lv2_atom_forge_pop(&forge, &frame);
+    descriptor->port_event(handle, lv2port::MidiOut, lv2_atom_total_size(atom),
+                           Map(LV2_ATOM__eventTransfer), atom);
+    EXPECT_TRUE(WaitFor([&] { return Pixel(25, 72) == Yellow; })) << "step 1 has a value";
 }
