@@ -1,6 +1,7 @@
-// cmake --install and the Debian package that cpack makes: what they install, and that Ardour finds it.
+// cmake --install and the Debian package that cpack makes: what they install (both plug-ins), and that Ardour finds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,30 @@ std::string Contents(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<fs::path> FilesUnder(const fs::path& root)
+{
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
+        if (!e.is_directory()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// What an install under `prefix` holds, and all that `root` holds: the VST 2
+// plug-in in lib/vst and the LV2 bundle in lib/lv2, each file as built.
+void ExpectInstalled(const fs::path& root, const fs::path& prefix)
+{
+    std::vector<fs::path> expected = {prefix / "lib/vst/pulsewalk.so"};
+    EXPECT_TRUE(Contents(expected[0]) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
+    const fs::path bundle = prefix / "lib/lv2/pulsewalk.lv2";
+    for (const fs::path& built : FilesUnder(PW_LV2_BUNDLE)) {
+        expected.push_back(bundle / built.filename());
+        EXPECT_TRUE(Contents(expected.back()) == Contents(built)) << "not as built: " << built;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesUnder(root), expected);
 }
 
 pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
@@ -45,18 +70,14 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
     ASSERT_EQ(unpack.code, 0) << unpack.output;
 
-    // The plug-in, as built, is the one file of the package.
+    // The two plug-ins, as built, are the files of the package.
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
-        if (!e.is_directory()) files.push_back(e.path());
-    EXPECT_EQ(files, std::vector<fs::path>{plugin});
-    EXPECT_TRUE(Contents(plugin) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
+    ExpectInstalled(root, root / "usr");
 
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
 }
 
-TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
+TEST(CmakeInstall, PutsThePluginsIntoTheVstAndLv2FoldersOfThePrefix)
 {
     pwtest::ArdourHome home;
     fs::path prefix = home.Root() / "prefix";
@@ -64,9 +85,5 @@ TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
         {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
     ASSERT_EQ(install.code, 0) << install.output;
 
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix))
-        if (!e.is_directory()) files.push_back(e.path());
-    EXPECT_EQ(files, std::vector<fs::path>{prefix / "lib/vst/pulsewalk.so"});
-    EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
+    ExpectInstalled(prefix, prefix);
 }
