@@ -27,13 +27,12 @@ struct HostMatch {
     const char* fragment;
     int kind;
 };
-constexpr HostMatch kHostMatches[] = {
+constexpr HostMatch HostMatches[] = {
     {"Samplitude", HostKind::Samplitude}, {"SAVIHost", HostKind::SaviHost},
     {"Melodyne", HostKind::Melodyne},     {"Tracktion", HostKind::Tracktion},
     {"Cantabile", HostKind::Cantabile},   {"Phrazor", HostKind::Phrazor},
     {"Usine", HostKind::Usine},           {"energyXT", HostKind::EnergyXT},
 };
-constexpr int kPanelStyle = 0x80001;
 
 // "Pulsewalk (N)" with the record's next title number.
 vrel::data::datastring<32> Title(SGlobals* globals)
@@ -62,10 +61,8 @@ SPluginEditor::~SPluginEditor()
     if (panel) panel->DestroyIdleTimer();
     std::lock_guard lock(SEditorConnection::Lock());
     CheckPanel();
-    delete panel;
-    panel = nullptr;
-    delete parkingControl;
-    parkingControl = nullptr;
+    panel.reset();
+    parkingControl.reset();
     // The windows are gone from the host's window when the host's close returns.
     if (Display* d = SEditorConnection::Get()) XSync(d, False);
 }
@@ -85,13 +82,13 @@ void SPluginEditor::GetHostApp(int& error)
         hostKind = plugin->getHostVendorVersion() > 8199 ? HostKind::Cubase4 : HostKind::Cubase;
         return;
     }
-    for (const HostMatch& m : kHostMatches) {
+    for (const HostMatch& m : HostMatches) {
         if (std::strstr(product, m.fragment)) {
             hostKind = m.kind;
             break;
         }
     }
-    if (hostKind == HostKind::Refused) error = kLoadHostNotSupported;
+    if (hostKind == HostKind::Refused) error = LoadError::HostNotSupported;
 }
 
 void SPluginEditor::SetEditorClosed(bool closed)
@@ -110,9 +107,9 @@ void SPluginEditor::CreatePanel()
     // Made inside the parking window and moved into the host's window after:
     // hosts that learn the editor window from a ReparentNotify see one on
     // the first open too.
-    panel = new SPluginPanel(globals, nullptr, globals->TakeTopLevelId(), title.c_str(),
-                             kPanelStyle, 0, 0, kWidth, kHeight, static_cast<int>(parkingWindow),
-                             false);
+    panel = std::make_unique<SPluginPanel>(globals, nullptr, globals->TakeTopLevelId(),
+                                           title.c_str(), PanelStyle, 0, 0, Width, Height,
+                                           static_cast<int>(parkingWindow), false);
     panel->plugin = dynamic_cast<VSTPlugin*>(plugin);
     panelWindow = panel->window;
     panel->LoadControls();
@@ -132,21 +129,20 @@ bool SPluginEditor::open(void* ptr)
         systemHandle = ptr;
         parentWindow = host;
         globals->SetHostWindow(host);
-        SetSize(kWidth, kHeight);
+        SetSize(Width, Height);
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
         SEditorConnection::Pump(d);
         CheckPanel();
         MakeParking();
         if (panelLost) {
-            delete panel;
-            panel = nullptr;
+            panel.reset();
             panelWindow = 0;
             panelLost = false;
         }
         if (!panel) CreatePanel();
         panel->Reparent(static_cast<int>(host));
-        panel->SetSize(kWidth, kHeight);
+        panel->SetSize(Width, Height);
         panel->Show();
         // The arrow over the panel lives on the host's window while open.
         if (!cursor) {
@@ -159,7 +155,7 @@ bool SPluginEditor::open(void* ptr)
         // find the panel there with its properties: the requests went out on
         // our own connection, so wait until the server has done them.
         XSync(d, False);
-        panel->CreateIdleTimer(kIdlePeriodMs, false);
+        panel->CreateIdleTimer(IdlePeriodMs, false);
         panel->CreateIdleFunction(&idleCallback, this);
     }
     SetEditorClosed(false);
@@ -198,8 +194,7 @@ void SPluginEditor::close()
         cursor = nullptr;
     }
     if (panelLost) {
-        delete panel;
-        panel = nullptr;
+        panel.reset();
         panelWindow = 0;
         panelLost = false;
     }
@@ -212,15 +207,13 @@ void SPluginEditor::MakeParking()
 {
     // Any client may destroy any window: one that destroyed the parking
     // window would leave the panel in the host's window at the next close.
-    if (parkingControl && relaxedLoad(parkingControl->window) == 0) {
-        delete parkingControl;
-        parkingControl = nullptr;
-    }
+    if (parkingControl && relaxedLoad(parkingControl->window) == 0) parkingControl.reset();
     if (parkingControl) return;
     vrel::data::datastring<32> title = Title(globals);
-    parkingControl = new vrel::gui::SControl(globals, nullptr, globals->TakeTopLevelId(),
-                                             title.c_str(), 0, 0, 0, kWidth, kHeight, 0, false);
-    parkingControl->SetSize(kWidth, kHeight);
+    parkingControl = std::make_unique<vrel::gui::SControl>(globals, nullptr,
+                                                           globals->TakeTopLevelId(), title.c_str(),
+                                                           0, 0, 0, Width, Height, 0, false);
+    parkingControl->SetSize(Width, Height);
     parkingWindow = parkingControl->window;
 }
 
@@ -256,7 +249,7 @@ void SPluginEditor::update()
 {
     std::lock_guard lock(SEditorConnection::Lock());
     if (!IsOpen() || !panel || panelLost) return;
-    for (int i = 0; i < kPendingCount; ++i) relaxedStore(pendingIndices[i], 0);
+    for (int i = 0; i < PendingCount; ++i) relaxedStore(pendingIndices[i], 0);
     panel->RefreshControls(-1);
 }
 
@@ -269,13 +262,13 @@ void SPluginEditor::updateIndexed()
 {
     std::lock_guard lock(SEditorConnection::Lock());
     if (!IsOpen() || !panel || panelLost) return;
-    for (int i = 0; i < kPendingCount; ++i)
+    for (int i = 0; i < PendingCount; ++i)
         if (TakePendingIndex(i)) panel->RefreshControls(i);
 }
 
 void SPluginEditor::postUpdateIndexed(long index)
 {
-    if (index < 0 || index >= kPendingCount) return;
+    if (index < 0 || index >= PendingCount) return;
     // The index first: an idle pass that takes the flag then finds the index.
     relaxedStore(pendingIndices[index], 1);
     relaxedStore(indexedPending, 1);
@@ -284,7 +277,7 @@ void SPluginEditor::postUpdateIndexed(long index)
 void SPluginEditor::updateAtIndex(long index)
 {
     std::lock_guard lock(SEditorConnection::Lock());
-    if (!IsOpen() || !panel || panelLost || index < 0 || index >= kPendingCount) return;
+    if (!IsOpen() || !panel || panelLost || index < 0 || index >= PendingCount) return;
     relaxedStore(pendingIndices[index], 0);
     panel->RefreshControls(index);
 }
@@ -318,7 +311,7 @@ bool SPluginEditor::TakeIndexedPending()
 
 bool SPluginEditor::TakePendingIndex(int index)
 {
-    if (index < 0 || index >= kPendingCount) return false;
+    if (index < 0 || index >= PendingCount) return false;
     return relaxedExchange(pendingIndices[index], 0) != 0;
 }
 

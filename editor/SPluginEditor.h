@@ -1,9 +1,12 @@
 // The plug-in's editor as the host sees it: opens the panel in the host's window, parks it on close, refreshes it from posted marks.
 #pragma once
 
+#include <memory>
+
 #include <X11/Xlib.h>
 
 #include "plugin/Identity.h"
+#include "vrel/gui/SControl.h"
 #include "vst/AEffEditor.h"
 
 class SGlobals;
@@ -11,16 +14,18 @@ class SPlugin;
 class SPluginPanel;
 
 namespace vrel::gui {
-class SControl;
 class SCursor;
-} // namespace vrel::gui
+}
 
 class SPluginEditor : public AEffEditor {
 public:
-    static constexpr int kPendingCount = 256;
-    static constexpr int kWidth = 450;
-    static constexpr int kHeight = 192;
-    static constexpr int kIdlePeriodMs = 22;
+    static constexpr int PendingCount = 256;
+    // The editor window's size; the adapter reports it from construction on.
+    static constexpr int Width = 450;
+    static constexpr int Height = 192;
+    static constexpr int IdlePeriodMs = 22;
+    // The panel draws the 10-pixel frame.
+    static constexpr int PanelStyle = vrel::gui::styleFrame | vrel::gui::styleCarried;
 
     // error: set to 3 when the host is refused; never cleared.
     SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error);
@@ -53,7 +58,7 @@ public:
 
     void (*idleCallback)(void*) = idlestatic;
     SGlobals* globals;
-    SPluginPanel* panel = nullptr;
+    std::unique_ptr<SPluginPanel> panel;
     // The same object as `effect`. Typed as the adapter: the editor is built
     // inside the adapter's constructor, before the sequencer part exists.
     SPlugin* plugin;
@@ -62,9 +67,9 @@ public:
     bool opened = false;
     vrel::gui::SCursor* cursor = nullptr;
     Window parentWindow = 0;
-    vrel::gui::SControl* parkingControl = nullptr;
+    std::unique_ptr<vrel::gui::SControl> parkingControl;
     Window parkingWindow = 0;
-    unsigned char pendingIndices[kPendingCount] = {};
+    unsigned char pendingIndices[PendingCount] = {};
     // The host destroyed its window, and the server the panel's windows with
     // it, while the editor was open: the panel is rebuilt at the next open.
     bool panelLost = false;

@@ -6,7 +6,6 @@
 #include "editor/SStaticData.h"
 #include "plugin/Identity.h"
 #include "plugin/Param.h"
-#include "plugin/PlayMode.h"
 #include "plugin/VSTPlugin.h"
 #include "vrel/gui/context/SDrawBitmap.h"
 #include "vrel/gui/context/SDrawMemoryDevice.h"
@@ -24,6 +23,8 @@ using vrel::gui::SEvent;
 using vrel::gui::context::SDrawBitmap;
 using vrel::gui::context::SDrawDevice;
 using vrel::gui::context::SDrawMemoryDevice;
+using Act = PanelRow::Act;
+using Follow = PanelRow::Follow;
 
 namespace {
 
@@ -37,36 +38,31 @@ vrel::gui::context::SDrawFont* SharedFont(int size)
     return statdata.FindFont(size, false, false);
 }
 
-// Event types the panel hears.
-constexpr int kClick = vrel::gui::eventClick;
-constexpr int kValueChange = vrel::gui::eventValueChange;
-constexpr int kTimerTick = vrel::gui::eventTimerTick;
-
-// 1/127 and 1/16 as the products the host sees.
-constexpr float kNumberStep = 0.007874016f;
-constexpr float kStepStep = 0.0625f;
-constexpr float kStepValueStep = 0.0078125f;
-constexpr float kPlayModeStep = 0.1f;
-
-SPluginPanel::ValueText* Texts(std::initializer_list<const char*> texts)
+// A row's own value texts, up to the first null; the dial that takes them owns them.
+std::unique_ptr<SPluginPanel::ValueText[]> Texts(const PanelRow& row)
 {
-    auto* table = new SPluginPanel::ValueText[texts.size()];
-    std::size_t i = 0;
-    for (const char* t : texts) table[i++].Set(t);
+    std::size_t count = 0;
+    while (count < std::size(row.texts) && row.texts[count]) ++count;
+    auto table = std::make_unique<SPluginPanel::ValueText[]>(count);
+    for (std::size_t i = 0; i < count; ++i) table[i].Set(row.texts[i]);
     return table;
 }
 
-// A dial that shows its own table of texts and steps through it by dragging.
-void SteppedTexts(SPluginPanel::Dial* d, std::initializer_list<const char*> texts, int dragPixels,
-                  int fineDragPixels)
+// Step k as the value of the next-step parameter.
+float NextStepValue(int k)
 {
-    d->valueTexts2 = Texts(texts);
-    d->useTextTable2 = true;
-    d->useTextTable = false;
-    d->ownsTexts2 = true;
-    d->dragPixels = dragPixels;
-    d->fineDragPixels = fineDragPixels;
-    d->steppedDrag = true;
+    return static_cast<float>(k) * Param::Inverse(Param::NextStepScale);
+}
+
+// A row's text: a format of the column number inside the columns, else as it is.
+SPluginPanel::Text Format(const char* text, int n)
+{
+    SPluginPanel::Text out;
+    if (n > 0)
+        out.Append(256, text, n);
+    else
+        out.Append(text);
+    return out;
 }
 
 } // namespace
@@ -75,76 +71,131 @@ SPluginPanel::SPluginPanel(SGlobals* g, SControl* p, unsigned i, const char* n, 
                            int width, int height, int hostWindow, bool flag)
     : SWindow(g, p, i, n, s, x, y, width, height, hostWindow, flag)
 {
-    EnableEventHandler(kClick);
-    EnableEventHandler(kValueChange);
-    EnableEventHandler(kTimerTick);
-    AddEventListener(this, kTimerTick);
-    backBitmap = new SDrawBitmap(nullptr, width, height, false);
-    backDevice = new SDrawMemoryDevice(drawing ? drawing->GetDevice() : nullptr, backBitmap);
+    EnableEventHandler(vrel::gui::eventClick);
+    EnableEventHandler(vrel::gui::eventValueChange);
+    EnableEventHandler(vrel::gui::eventTimerTick);
+    AddEventListener(this, vrel::gui::eventTimerTick);
+    backBitmap = std::make_unique<SDrawBitmap>(nullptr, width, height, false);
+    backDevice = std::make_unique<SDrawMemoryDevice>(drawing ? drawing->GetDevice() : nullptr,
+                                                     backBitmap.get());
 }
 
-SPluginPanel::~SPluginPanel()
-{
-    // The dials that share the table are children, deleted after this body;
-    // they do not own it and never read it while being deleted.
-    delete[] stepValueTexts;
-    stepValueTexts = nullptr;
-    delete backDevice;
-    backDevice = nullptr;
-    delete backBitmap;
-    backBitmap = nullptr;
-}
+// The dials that share stepValueTexts are children, deleted by the base
+// after the members; they do not own it and never read it while being deleted.
+SPluginPanel::~SPluginPanel() = default;
 
 // ------------------------------------------------------------------ layout
 
-void SPluginPanel::Finish(SControl* control, int eventType, const char* tip)
+std::unique_ptr<SPluginPanel::Button>
+SPluginPanel::MakeButton(const PanelRow& row, const char* name, const char* label, int x)
 {
-    control->AddEventListener(this, eventType);
-    if (tip) {
-        control->SetTooltip(tooltip, tip, 0);
-        tooltipTexts.emplace_back(control, Text(tip));
-    }
-    control->Show();
-    Add(control);
-}
-
-SPluginPanel::Button* SPluginPanel::MakeButton(const char* name, int x, int y, int w, int h,
-                                               int style, int bg, int bgLit, int parentBg,
-                                               const char* label, int fontSize, int type)
-{
-    auto* b = new Button(globals, this, globals->NextId(), name, style, x, y, w, h,
-                         static_cast<int>(window), false);
-    b->SetColours(C(bg), C(bgLit), C(parentBg), C(colourText), C(colourText), C(colourText),
-                  C(colourText));
-    b->SetLabel(label, SharedFont(fontSize), 0);
-    b->SetType(type);
+    auto b = std::make_unique<Button>(globals, this, globals->NextId(), name, row.style, x, row.y,
+                                      row.width, row.height, static_cast<int>(window), false);
+    b->SetColours(C(row.background), C(row.backgroundLit), C(row.parentBackground), C(colourText),
+                  C(colourText), C(colourText), C(colourText));
+    b->SetLabel(label, SharedFont(row.fontSize), 0);
+    b->SetType(row.type);
     b->SetLabelColours(C(colourText), C(colourLabelDimmed));
     b->SetHoverColours(C(colourText), C(colourText));
+    if (row.activeLabel >= 0) b->SetLabelColourActive(C(row.activeLabel));
+    if (row.stepFrame) b->SetFrameColour(C(colourStepFrame), C(colourStepLit), C(colourMuted));
+    if (row.labelOffset) {
+        Point offset{1, 0};
+        b->SetLabelOffset(offset);
+    }
     return b;
 }
 
-SPluginPanel::Dial* SPluginPanel::MakeDial(const char* name, int x, int y, int w, int h, int style,
-                                           int bg, int bgLit, int parentBg, int fontSize, int max,
-                                           bool setRange, int labelColour, int hoverOff,
-                                           int controlB)
+std::unique_ptr<SPluginPanel::Dial> SPluginPanel::MakeDial(const PanelRow& row, const char* name,
+                                                           int x)
 {
-    auto* d = new Dial(globals, this, static_cast<int>(globals->NextId()), name, style, x, y, w, h,
-                       false, true, static_cast<int>(window), 0, 0, max, 0);
-    d->SetColours(C(bg), C(bgLit), C(parentBg), C(colourText), C(colourText), C(colourText),
-                  C(colourText));
-    d->SetLabel("", SharedFont(fontSize), 0);
-    d->SetValueFont(SharedFont(fontSize));
-    if (setRange) d->SetValueRange(0, max, 0);
-    d->SetLabelColours(C(labelColour), C(colourLabelDimmed));
-    d->SetHoverColours(C(hoverOff), C(colourMuted));
-    d->SetControlColours(C(colourControlBackground), C(controlB), C(colourControlBackground),
+    auto d = std::make_unique<Dial>(globals, this, static_cast<int>(globals->NextId()), name,
+                                    row.style, x, row.y, row.width, row.height, false, true,
+                                    static_cast<int>(window), 0, 0, row.max, 0);
+    d->SetColours(C(row.background), C(row.backgroundLit), C(row.parentBackground), C(colourText),
+                  C(colourText), C(colourText), C(colourText));
+    d->SetLabel("", SharedFont(row.fontSize), 0);
+    d->SetValueFont(SharedFont(row.fontSize));
+    if (row.setRange) d->SetValueRange(0, row.max, 0);
+    d->SetLabelColours(C(row.labelColour), C(colourLabelDimmed));
+    d->SetHoverColours(C(row.hoverOff), C(colourMuted));
+    d->SetControlColours(C(colourControlBackground), C(row.handleOther), C(colourControlBackground),
                          C(colourControlBackground));
+    if (row.texts[0]) {
+        // A dial that shows its own table of texts and steps through it by dragging.
+        d->valueTexts2 = Texts(row).release();
+        d->useTextTable2 = true;
+        d->useTextTable = false;
+        d->ownsTexts2 = true;
+        d->dragPixels = row.dragPixels;
+        d->fineDragPixels = row.fineDragPixels;
+        d->steppedDrag = true;
+    } else if (row.stepValueTexts) {
+        d->valueTexts2 = stepValueTexts.get();
+        d->useTextTable2 = true;
+        d->useTextTable = false;
+        d->ownsTexts2 = false;
+        // "- - -" in the panel's colour, nearly invisible.
+        d->specialValue = 0;
+        d->specialColour = C(colourPanel);
+        d->useSpecialColour = true;
+    }
+    if (row.valueZone.Width() > 0) d->SetValueZone(row.valueZone);
     return d;
+}
+
+void SPluginPanel::Make(const PanelRow& row, int n)
+{
+    const int column = n - 1;
+    const int x = row.x + row.columnStep * (n > 0 ? column : 0);
+    const Text name = Format(row.name, n);
+    std::unique_ptr<SControl> control;
+    vrel::gui::SIValueHolder<int>* value = nullptr;
+    switch (row.kind) {
+    case PanelRow::Kind::Title: {
+        auto title = std::make_unique<vrel::gui::SImageLabel>(
+            globals, this, globals->NextId(), name.c_str(), row.style, row.x, row.y, row.width,
+            row.height, static_cast<int>(window));
+        title->LoadBackground(static_cast<void*>(vrel::images::text_logo), row.width, row.height);
+        titleLabel = title.get();
+        control = std::move(title);
+        break;
+    }
+    case PanelRow::Kind::Button: {
+        auto button = MakeButton(row, name.c_str(), Format(row.label, n).c_str(), x);
+        value = button.get();
+        if (row.act == Act::ChooseStep) stepButtons.push_back(button.get());
+        if (row.follow == Follow::Channel) channelButtons.push_back(button.get());
+        control = std::move(button);
+        break;
+    }
+    case PanelRow::Kind::Dial: {
+        auto dial = MakeDial(row, name.c_str(), x);
+        value = dial.get();
+        if (row.stepValueTexts) stepValueDials.push_back(dial.get());
+        control = std::move(dial);
+        break;
+    }
+    }
+
+    control->AddEventListener(this, row.Event());
+    if (row.tip) {
+        const Text tip = Format(row.tip, n);
+        control->SetTooltip(tooltip, tip.c_str(), 0);
+        tooltipTexts.emplace_back(control.get(), tip);
+    }
+    control->Show();
+    const int parameter = row.parameter < 0 || !row.perColumn ? row.parameter
+                                                              : row.parameter + column;
+    bindings.push_back(Binding{&row, control.get(), value, parameter, n > 0 ? column : -1});
+    // The panel owns its children from here.
+    Add(control.release());
 }
 
 void SPluginPanel::LoadControls()
 {
     // Rounded dark tips with a red arrow, an orange first line, a bold second.
+    // The tool tip adds itself to the panel, which owns it from then on.
     tooltip = new vrel::gui::SToolTip(this, true);
     tooltip->SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText),
                         C(colourText), C(colourText), C(colourText));
@@ -158,153 +209,46 @@ void SPluginPanel::LoadControls()
     SetColours(C(colourPanel), C(colourPanel), C(colourPanel), C(colourText), C(colourText),
                C(colourText), C(colourText));
 
-    titleLabel = new vrel::gui::SImageLabel(globals, this, globals->NextId(), "(PWLK) Label: Title",
-                                            0, 75, 10, 300, 34, static_cast<int>(window));
-    titleLabel->LoadBackground(static_cast<void*>(vrel::images::text_logo), 300, 34);
-    Finish(titleLabel, kClick, nullptr);
-    titleRect = titleLabel->Rect();
+    bindings.reserve(PanelLayout::ControlCount);
+    for (const PanelRow& row : PanelLayout::Upper) Make(row, 0);
 
-    resetButton = MakeButton("(PWLK) Button: Reset", 377, 20, 50, 20, 0x10, colourMuted,
-                             colourControlBackground, colourPanel, "Reset", 8, 2);
-    Finish(resetButton, kClick,
-           "Action:\nReset State\n(move step)\n   \nFW | FW-BW | Random:\nFirst Step\n   \n"
-           "BW | BW-FW:\nLast Step");
-
-    playModeDial = MakeDial("(PWLK) Control: Play Mode", 20, 20, 50, 20, 0x30,
-                            colourControlBackground, colourControlBackground, colourPanel, 8,
-                            static_cast<int>(PlayMode::Random), true, colourPlayModeLabel,
-                            colourPanel, colourControlBackground);
-    SteppedTexts(playModeDial, {"FW", "BW", "FW - BW", "BW - FW", "Random"}, 10, 25);
-    playModeDial->SetValueZone(Rectangle{0, 0, 32, 18});
-    Finish(playModeDial, kValueChange,
-           "Option:\nSelect Play Mode\n   \nFW | Forward Direction\nBW | Backward Direction\n"
-           "FW-BW | Forward/Backward Alternating\nBW-FW | Backward/Forward Alternating\n"
-           "Random | Choosing Random Step\n");
-
-    presetSwitchButton = MakeButton("(PWLK) Button: Preset Switching", 379, 47, 45, 16, 0,
-                                    colourControlBackground, colourSignal, colourPresetBand,
-                                    "Preset", 7, 4);
-    Finish(presetSwitchButton, kClick, "Option:\nEnable Preset Switching\n(via Program Changes)");
-    copyButton = MakeButton("(PWLK) Button: Copy Preset", 322, 47, 16, 16, 0,
-                            colourControlBackground, colourMuted, colourPresetBand, "C", 7, 2);
-    Finish(copyButton, kClick, "Action:\nCopy Preset");
-    pasteButton = MakeButton("(PWLK) Button: Paste Preset", 341, 47, 16, 16, 0,
-                             colourControlBackground, colourMuted, colourPresetBand, "P", 7, 2);
-    Finish(pasteButton, kClick, "Action:\nPaste Preset");
-    resetPresetButton = MakeButton("(PWLK) Button: Reset Preset", 360, 47, 16, 16, 0,
-                                   colourControlBackground, colourResetLit, colourPresetBand, "R",
-                                   7, 4);
-    Finish(resetPresetButton, kClick, "Option:\nReset Preset\non Preset Switching");
-
-    thruButton = MakeButton("(PWLK) Button: Thru", 224, 127, 50, 20, 0x10, colourPanel,
-                            colourThruLit, colourLowerBand, "Thru", 8, 4);
-    thruButton->SetLabelColourActive(C(colourControlBackground));
-    Finish(thruButton, kClick, "Option:\nMidi Through\n(non-triggering formats)");
-    inThruButton = MakeButton("(PWLK) Button: In-Thru", 170, 127, 50, 20, 0x10, colourPanel,
-                              colourThruLit, colourLowerBand, "In-Thru", 8, 4);
-    inThruButton->SetLabelColourActive(C(colourControlBackground));
-    Finish(inThruButton, kClick, "Option:\nMidi Through\n(triggering format)");
-
-    stepValueTexts = new ValueText[kStepValueTexts];
+    stepValueTexts = std::make_unique<ValueText[]>(StepValueTextCount);
     stepValueTexts[0].Set("- - -");
-    for (int v = 1; v < kStepValueTexts; ++v) stepValueTexts[v].Append(8, "%03i", v - 1);
+    for (int v = 1; v < StepValueTextCount; ++v) stepValueTexts[v].Append(8, "%03i", v - 1);
 
-    // One column after the other: step button, step-value dial and channel
-    // button of one n take consecutive identifiers.
-    Text text;
-    Text label;
-    for (int n = 1; n <= kSteps; ++n) {
-        const int x = 25 + 25 * (n - 1);
-        text.Clear();
-        text.Append(48, "(PWLK) Button: Step(%i)", n);
-        label.Clear();
-        label.Append(8, "%i", n);
-        Button* step = MakeButton(text.c_str(), x, 72, 20, 15, 0x40000, colourControlBackground,
-                                  colourStepLit, colourPanel, label.c_str(), 7, 4);
-        step->SetLabelColourActive(C(colourControlBackground));
-        step->SetFrameColour(C(colourStepFrame), C(colourStepLit), C(colourMuted));
-        text.Clear();
-        text.Append(32, "Option:\nStep Event\n(%i)\n   ", n);
-        text.Append("\nBlue | Next Step\nYellow | Enabled\nGray | Disabled"
-                    "\n  \n(will be skipped\nif disabled)");
-        Finish(step, kClick, text.c_str());
-        stepButtons.push_back(step);
+    for (int n = 1; n <= PanelLayout::Columns; ++n)
+        for (const PanelRow& row : PanelLayout::Column) Make(row, n);
+    for (const PanelRow& row : PanelLayout::Lower) Make(row, 0);
 
-        text.Clear();
-        text.Append(48, "(PWLK) Button: Step Value(%i)", n);
-        Dial* value = MakeDial(text.c_str(), x, 97, 20, 15, 0x20, colourControlBackground,
-                               colourControlBackground, colourControlBackground, 7,
-                               Param::StepScale, true, colourStepValueLabel,
-                               colourControlBackground, colourControlBackground);
-        value->valueTexts2 = stepValueTexts;
-        value->useTextTable2 = true;
-        value->useTextTable = false;
-        value->ownsTexts2 = false;
-        value->specialValue = 0;
-        value->specialColour = C(colourPanel);
-        value->useSpecialColour = true;
-        text.Clear();
-        text.Append(32, "Option:\nStep Value\n(%i)\n   ", n);
-        text.Append("\n(either CC Value or\nPC Number depending on\nOutput Settings)"
-                    "\n   \nif no value is set\nthe step will be disabled");
-        Finish(value, kValueChange, text.c_str());
-        stepValueDials.push_back(value);
-
-        text.Clear();
-        text.Append(48, "(PWLK) Button: Channel(%i)", n);
-        label.Clear();
-        label.Append(8, "%02i", n);
-        Button* channel = MakeButton(text.c_str(), 135 + 18 * (n - 1), 158, 16, 16, 0,
-                                     colourControlBackground, colourAccent, colourLowerBand,
-                                     label.c_str(), 8, 4);
-        Point offset{1, 0};
-        channel->SetLabelOffset(offset);
-        text.Clear();
-        text.Append(32, "Option:\nOutput Channel\n(%i)", n);
-        Finish(channel, kClick, text.c_str());
-        channelButtons.push_back(channel);
-    }
-
-    asInputButton = MakeButton("(PWLK) Button: Channel(as input)", 80, 158, 52, 16, 0,
-                               colourControlBackground, colourResetLit, colourLowerBand, "As Input",
-                               8, 4);
-    Point offset{1, 0};
-    asInputButton->SetLabelOffset(offset);
-    Finish(asInputButton, kClick, "Option:\nOutput Channel\n(same as input)");
-    triggerButton = MakeButton("(PWLK) Button: Trigger", 24, 156, 50, 20, 0, colourAccent,
-                               colourMuted, colourLowerBand, "Trigger", 8, 2);
-    Finish(triggerButton, kClick, "Action:\nTrigger next Step");
-
-    triggerNumberDial = MakeDial("(PWLK) Control: Trigger Number", 127, 127, 28, 18, 0x30,
-                                 colourControlBackground, colourControlBackground,
-                                 colourControlBackground, 10, Param::NumberScale, false, colourText,
-                                 colourControlBackground, colourText);
-    Finish(triggerNumberDial, kValueChange, "Option:\nSet Trigger\n(Note or CC Number)");
-    triggerFormatDial = MakeDial("(PWLK) Control: Trigger Format", 90, 127, 32, 18, 0x30,
-                                 colourControlBackground, colourControlBackground,
-                                 colourControlBackground, 10, 1, true, colourStepLit,
-                                 colourControlBackground, colourText);
-    SteppedTexts(triggerFormatDial, {"Note", "CC"}, 16, 40);
-    Finish(triggerFormatDial, kValueChange,
-           "Option:\nSelect Trigger Format\n   \nNote | MIDI Note-On Event"
-           "\nCC | MIDI Control Change Event");
-    outputNumberDial = MakeDial("(PWLK) Control: Output Number", 323, 127, 28, 18, 0x30,
-                                colourControlBackground, colourControlBackground,
-                                colourControlBackground, 10, Param::NumberScale, false, colourText,
-                                colourControlBackground, colourText);
-    Finish(outputNumberDial, kValueChange, "Option:\nSelect Output Number");
-    outputFormatDial = MakeDial("(PWLK) Control: Output Format", 285, 127, 32, 18, 0x30,
-                                colourControlBackground, colourControlBackground,
-                                colourControlBackground, 10, 1, true, colourStepLit,
-                                colourControlBackground, colourText);
-    SteppedTexts(outputFormatDial, {"CC", "PC"}, 16, 40);
-    Finish(outputFormatDial, kValueChange,
-           "Option:\nSelect Output Format\n   \nCC | MIDI Control Change Event"
-           "\nPC | MIDI Program Change Event");
+    // The single controls by their roles, which the special rules and the
+    // tests name.
+    auto bound = [&](int parameter, Act act) -> SControl* {
+        for (const Binding& b : bindings)
+            if (b.parameter == parameter && b.row->act == act) return b.control;
+        return nullptr;
+    };
+    auto button = [&](int parameter, Act act = Act::Automate) {
+        return static_cast<Button*>(bound(parameter, act));
+    };
+    auto dial = [&](int parameter) { return static_cast<Dial*>(bound(parameter, Act::Automate)); };
+    resetButton = button(Param::Reset, Act::Pulse);
+    triggerButton = button(Param::Trigger, Act::Pulse);
+    copyButton = button(-1, Act::CopyProgram);
+    pasteButton = button(-1, Act::PasteProgram);
+    presetSwitchButton = button(Param::PresetSwitch);
+    resetPresetButton = button(Param::ResetOnSwitch);
+    thruButton = button(Param::MidiThru);
+    inThruButton = button(Param::InputThru);
+    asInputButton = button(Param::ChannelSame);
+    playModeDial = dial(Param::PlayMode);
+    triggerNumberDial = dial(Param::TriggerNumber);
+    triggerFormatDial = dial(Param::TriggerFormat);
+    outputNumberDial = dial(Param::OutputNumber);
+    outputFormatDial = dial(Param::OutputFormat);
+    titleRect = titleLabel->Rect();
 
     RefreshPanel();
 }
-
 void SPluginPanel::Focussing(bool focus)
 {
     SControl::Focussing(focus);
@@ -320,7 +264,7 @@ void SPluginPanel::PaintBands()
     d->FillRoundedRect(20, 45, 427, 75, 7, 7);
 
     if (plugin) plugin->getProgramName(programName);
-    programName[kProgramNameSize - 1] = 0;
+    programName[VSTPluginProgram::NameSize - 1] = 0;
     d->SetFont(SharedFont(10));
     d->SetTextColour(C(colourText), false);
     d->DrawText(programName, 23, 47);
@@ -344,7 +288,7 @@ void SPluginPanel::RefreshPanel()
 {
     if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     SDrawDevice* saved = drawing->GetDevice();
-    drawing->SetDevice(backDevice);
+    drawing->SetDevice(backDevice.get());
 
     const Rectangle r = Rect();
     SControl::Draw(Rectangle{0, 0, r.right - r.left, r.bottom - r.top});
@@ -367,7 +311,7 @@ void SPluginPanel::RefreshLabels()
 {
     if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     SDrawDevice* saved = drawing->GetDevice();
-    drawing->SetDevice(backDevice);
+    drawing->SetDevice(backDevice.get());
     PaintBands();
     drawing->SetDevice(saved);
     Refresh();
@@ -377,7 +321,7 @@ void SPluginPanel::Draw(const Rectangle&)
 {
     if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     const Rectangle r = Rect();
-    drawing->DrawMemory(backDevice, 0, 0, 0, 0, r.right - r.left, r.bottom - r.top);
+    drawing->DrawMemory(backDevice.get(), 0, 0, 0, 0, r.right - r.left, r.bottom - r.top);
     if (tooltip) tooltip->DrawTiprect(drawing);
 }
 
@@ -410,14 +354,11 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
     if (titleLabel && titleRect.Contains(p.x, p.y)) titleLabel->Show();
 }
 
-template <typename T>
-int SPluginPanel::ColumnOf(const std::vector<T*>& list, const SControl* sender) const
+const SPluginPanel::Binding* SPluginPanel::BindingOf(const SControl* sender) const
 {
-    if (list.empty()) return -1;
-    const long k = (static_cast<long>(sender->id) - static_cast<long>(list.front()->id)) / 3;
-    if (k < 0 || k >= static_cast<long>(list.size()) || list[static_cast<std::size_t>(k)] != sender)
-        return -1;
-    return static_cast<int>(k);
+    for (const Binding& b : bindings)
+        if (b.control == sender) return &b;
+    return nullptr;
 }
 
 void SPluginPanel::Automate(int index, float value)
@@ -428,58 +369,41 @@ void SPluginPanel::Automate(int index, float value)
 void SPluginPanel::ParseEvent(SEvent* event)
 {
     if (!event || !EventHandled(event->type) || !event->sender || !plugin) return;
-    SControl* s = event->sender;
-    auto valueOf = [](Button* b) { return static_cast<float>(b->GetValue()); };
-
-    if (event->type == kClick) {
-        if (s == titleLabel) {
-            titleLabel->Hide();
-        } else if (s == resetButton || s == triggerButton) {
-            const int index = s == resetButton ? Param::Reset : Param::Trigger;
-            Automate(index, 0.0f);
-            Automate(index, 1.0f);
-            Automate(index, 0.0f);
-        } else if (s == thruButton) {
-            Automate(Param::MidiThru, valueOf(thruButton));
-        } else if (s == inThruButton) {
-            Automate(Param::InputThru, valueOf(inThruButton));
-        } else if (s == copyButton) {
-            plugin->copySelProgram();
-        } else if (s == pasteButton) {
-            plugin->pasteSelProgram();
-        } else if (s == presetSwitchButton) {
-            Automate(Param::PresetSwitch, valueOf(presetSwitchButton));
-        } else if (s == resetPresetButton) {
-            Automate(Param::ResetOnSwitch, valueOf(resetPresetButton));
-        } else if (s == asInputButton) {
-            Automate(Param::ChannelSame, valueOf(asInputButton));
-        } else if (int k = ColumnOf(stepButtons, s); k >= 0) {
-            if (stepValueDials[static_cast<std::size_t>(k)]->GetValue() == 0)
-                stepButtons[static_cast<std::size_t>(k)]->SetValue(0, false);
-            else
-                Automate(Param::NextStep, static_cast<float>(k) * kStepStep);
-        } else if (int n = ColumnOf(channelButtons, s); n >= 0) {
-            Automate(Param::ChannelIndex(n), valueOf(channelButtons[static_cast<std::size_t>(n)]));
-        }
+    const Binding* b = BindingOf(event->sender);
+    if (!b || event->type != b->row->Event()) return;
+    // The value is read back from the control, not taken from the event.
+    const float value = b->value ? static_cast<float>(b->value->GetValue())
+                                       * Param::Inverse(b->row->scale)
+                                 : 0.0f;
+    switch (b->row->act) {
+    case Act::HideTitle:
+        titleLabel->Hide();
+        return;
+    case Act::Automate:
+        Automate(b->parameter, value);
+        return;
+    case Act::SetPlain:
+        plugin->setParameter(b->parameter, value);
+        return;
+    case Act::Pulse:
+        Automate(b->parameter, 0.0f);
+        Automate(b->parameter, 1.0f);
+        Automate(b->parameter, 0.0f);
+        return;
+    case Act::ChooseStep: {
+        const auto k = static_cast<std::size_t>(b->column);
+        if (stepValueDials[k]->GetValue() == 0)
+            stepButtons[k]->SetValue(0, false);
+        else
+            Automate(Param::NextStep, NextStepValue(b->column));
         return;
     }
-    if (event->type == kValueChange) {
-        auto* dial = dynamic_cast<Dial*>(s);
-        if (!dial) return;
-        const int v = dial->GetValue();
-        if (dial == triggerNumberDial)
-            Automate(Param::TriggerNumber, static_cast<float>(v) * kNumberStep);
-        else if (dial == outputNumberDial)
-            Automate(Param::OutputNumber, static_cast<float>(v) * kNumberStep);
-        else if (dial == triggerFormatDial)
-            Automate(Param::TriggerFormat, static_cast<float>(v));
-        else if (dial == outputFormatDial)
-            Automate(Param::OutputFormat, static_cast<float>(v));
-        else if (dial == playModeDial)
-            Automate(Param::PlayMode, static_cast<float>(v) * kPlayModeStep);
-        else if (int k = ColumnOf(stepValueDials, s); k >= 0)
-            // Not automated: the host does not see the step values.
-            plugin->setParameter(Param::StepIndex(k), static_cast<float>(v) * kStepValueStep);
+    case Act::CopyProgram:
+        plugin->copySelProgram();
+        return;
+    case Act::PasteProgram:
+        plugin->pasteSelProgram();
+        return;
     }
 }
 
@@ -494,7 +418,7 @@ void SPluginPanel::LightNextStep()
 {
     for (Button* b : stepButtons) b->SetValue(0, false);
     const int n = Param::Quantise(Get(Param::NextStep), Param::NextStepScale);
-    if (n >= 0 && n < kSteps) {
+    if (n >= 0 && n < Param::StepCount) {
         const std::size_t k = static_cast<std::size_t>(n);
         stepButtons[k]->SetValue(stepValueDials[k]->GetValue() > 0 ? 1 : 0, false);
     }
@@ -518,87 +442,77 @@ void SPluginPanel::RefreshOutputFormat()
     }
 }
 
+int SPluginPanel::SetFromPlugin(const Binding& b)
+{
+    const int v = Param::Quantise(Get(b.parameter), b.row->scale);
+    b.value->SetValue(v, false);
+    return v;
+}
+
+void SPluginPanel::RefreshBound(const Binding& b)
+{
+    switch (b.row->follow) {
+    case Follow::Nothing:
+        return;
+    case Follow::Value:
+        SetFromPlugin(b);
+        return;
+    case Follow::Channel:
+        SetFromPlugin(b);
+        RefreshAsInput();
+        return;
+    case Follow::AsInput:
+        if (SetFromPlugin(b) > 0)
+            for (Button* c : channelButtons) c->SetValue(0, false);
+        return;
+    case Follow::StepValue: {
+        const int v = SetFromPlugin(b);
+        stepButtons[static_cast<std::size_t>(b.column)]->Enable(v > 0);
+        // A step that gets a value while none is next becomes the next step.
+        if (Param::Quantise(Get(Param::NextStep), Param::NextStepScale) == VSTPluginProgram::NoStep
+            && v > 0)
+            plugin->setParameter(Param::NextStep, NextStepValue(b.column));
+        return;
+    }
+    case Follow::NextStep:
+        LightNextStep();
+        return;
+    case Follow::OutputFormat:
+        RefreshOutputFormat();
+        return;
+    }
+}
+
 void SPluginPanel::RefreshControls(long index)
 {
-    if (!plugin || stepButtons.size() != kSteps) return;
-    auto flag = [&](int i) { return Param::Quantise(Get(i), 1); };
-    switch (index) {
-    case -1: {
-        playModeDial->SetValue(Param::Quantise(Get(Param::PlayMode), Param::PlayModeScale), false);
-        presetSwitchButton->SetValue(flag(Param::PresetSwitch), false);
-        resetPresetButton->SetValue(flag(Param::ResetOnSwitch), false);
-        thruButton->SetValue(flag(Param::MidiThru), false);
-        inThruButton->SetValue(flag(Param::InputThru), false);
-        for (int k = 0; k < kSteps; ++k) {
-            const std::size_t i = static_cast<std::size_t>(k);
-            stepButtons[i]->SetValue(0, false);
-            stepValueDials[i]->SetValue(Param::Quantise(Get(Param::StepIndex(k)), Param::StepScale),
-                                        false);
-            stepButtons[i]->Enable(stepValueDials[i]->GetValue() > 0);
-            channelButtons[i]->SetValue(flag(Param::ChannelIndex(k)), false);
+    if (!plugin || stepButtons.size() != Param::StepCount) return;
+    if (index != -1) {
+        // The first binding of the index: the 16 step buttons share index 5.
+        for (const Binding& b : bindings)
+            if (b.parameter == index) return RefreshBound(b);
+        return;
+    }
+    for (const Binding& b : bindings) {
+        switch (b.row->follow) {
+        case Follow::Value:
+        case Follow::Channel:
+            SetFromPlugin(b);
+            break;
+        case Follow::StepValue:
+            stepButtons[static_cast<std::size_t>(b.column)]->Enable(SetFromPlugin(b) > 0);
+            break;
+        case Follow::OutputFormat:
+            RefreshOutputFormat();
+            break;
+        case Follow::Nothing:
+        case Follow::AsInput:
+        case Follow::NextStep:
+            // Derived below from the controls set here.
+            break;
         }
-        LightNextStep();
-        triggerNumberDial->SetValue(Param::Quantise(Get(Param::TriggerNumber), Param::NumberScale),
-                                    false);
-        outputNumberDial->SetValue(Param::Quantise(Get(Param::OutputNumber), Param::NumberScale),
-                                   false);
-        triggerFormatDial->SetValue(flag(Param::TriggerFormat), false);
-        RefreshOutputFormat();
-        RefreshAsInput();
-        RefreshLabels();
-        return;
     }
-    case Param::PresetSwitch:
-        presetSwitchButton->SetValue(flag(Param::PresetSwitch), false);
-        return;
-    case Param::ResetOnSwitch:
-        resetPresetButton->SetValue(flag(Param::ResetOnSwitch), false);
-        return;
-    case Param::MidiThru:
-        thruButton->SetValue(flag(Param::MidiThru), false);
-        return;
-    case Param::InputThru:
-        inThruButton->SetValue(flag(Param::InputThru), false);
-        return;
-    case Param::NextStep:
-        LightNextStep();
-        return;
-    case Param::PlayMode:
-        playModeDial->SetValue(Param::Quantise(Get(Param::PlayMode), Param::PlayModeScale), false);
-        return;
-    case Param::TriggerFormat:
-        triggerFormatDial->SetValue(flag(Param::TriggerFormat), false);
-        return;
-    case Param::TriggerNumber:
-        triggerNumberDial->SetValue(Param::Quantise(Get(Param::TriggerNumber), Param::NumberScale),
-                                    false);
-        return;
-    case Param::OutputFormat:
-        RefreshOutputFormat();
-        return;
-    case Param::OutputNumber:
-        outputNumberDial->SetValue(Param::Quantise(Get(Param::OutputNumber), Param::NumberScale),
-                                   false);
-        return;
-    case Param::ChannelSame:
-        asInputButton->SetValue(flag(Param::ChannelSame), false);
-        if (asInputButton->GetValue() > 0)
-            for (Button* b : channelButtons) b->SetValue(0, false);
-        return;
-    default:
-        break;
-    }
-    if (Param::IsChannel(static_cast<int>(index))) {
-        const std::size_t n = static_cast<std::size_t>(index - Param::Channel1);
-        channelButtons[n]->SetValue(flag(static_cast<int>(index)), false);
-        RefreshAsInput();
-    } else if (Param::IsStep(static_cast<int>(index))) {
-        const int k = static_cast<int>(index) - Param::Step0;
-        const int v = Param::Quantise(Get(static_cast<int>(index)), Param::StepScale);
-        stepValueDials[static_cast<std::size_t>(k)]->SetValue(v, false);
-        stepButtons[static_cast<std::size_t>(k)]->Enable(v > 0);
-        // A step that gets a value while none is next becomes the next step.
-        if (Param::Quantise(Get(Param::NextStep), Param::NextStepScale) == kSteps && v > 0)
-            plugin->setParameter(Param::NextStep, static_cast<float>(k) * kStepStep);
-    }
+    LightNextStep();
+    // From the channel buttons, not from index 11.
+    RefreshAsInput();
+    RefreshLabels();
 }

@@ -1,9 +1,12 @@
 // The editor's panel: the one window that holds every control, paints the background and ties the controls to the plug-in.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "editor/PanelLayout.h"
+#include "plugin/VSTPluginProgramBank.h"
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SButton.h"
 #include "vrel/gui/SDial.h"
@@ -25,9 +28,21 @@ public:
     using ValueText = Dial::ValueText;
     using Text = vrel::data::datastring<32>;
 
-    static constexpr int kProgramNameSize = 48;
-    static constexpr int kSteps = 16;
-    static constexpr int kStepValueTexts = 129;
+    // "- - -" for no value, then the MIDI values 000 to 127.
+    static constexpr int StepValueTextCount = Param::StepScale + 1;
+
+    // One created control and what binds it: the event side finds the sender
+    // here, the refresh side the parameter.
+    struct Binding {
+        const PanelRow* row;
+        vrel::gui::SControl* control;
+        // The control's value; null for the title.
+        vrel::gui::SIValueHolder<int>* value;
+        // The parameter index, -1 for none.
+        int parameter;
+        // The step column, 0 to 15; -1 outside the columns.
+        int column;
+    };
 
     SPluginPanel(SGlobals* globals, vrel::gui::SControl* parent, unsigned id, const char* name,
                  int style, int x, int y, int width, int height, int hostWindow, bool flag);
@@ -46,9 +61,10 @@ public:
     void RefreshLabels();
 
     VSTPlugin* plugin = nullptr;
-    char programName[kProgramNameSize] = {};
-    vrel::gui::context::SDrawBitmap* backBitmap = nullptr;
-    vrel::gui::context::SDrawMemoryDevice* backDevice = nullptr;
+    char programName[VSTPluginProgram::NameSize] = {};
+    // The device is declared last, so that it goes before its bitmap.
+    std::unique_ptr<vrel::gui::context::SDrawBitmap> backBitmap;
+    std::unique_ptr<vrel::gui::context::SDrawMemoryDevice> backDevice;
 
     vrel::gui::SImageLabel* titleLabel = nullptr;
     vrel::gui::Rectangle titleRect{0, 0, 0, 0};
@@ -70,11 +86,13 @@ public:
     std::vector<Dial*> stepValueDials;
     std::vector<Button*> channelButtons;
     // Shared by the 16 step-value dials; owned here.
-    ValueText* stepValueTexts = nullptr;
+    std::unique_ptr<ValueText[]> stepValueTexts;
     // The tool-tip window of every control; a child, created first.
     vrel::gui::SToolTip* tooltip = nullptr;
     // Every control's tool-tip text, in creation order.
     std::vector<std::pair<vrel::gui::SControl*, Text>> tooltipTexts;
+    // Every control but the tool tip, in creation order.
+    std::vector<Binding> bindings;
 
 private:
     // Steps shared by RefreshPanel and RefreshLabels: the bands, the program
@@ -82,17 +100,17 @@ private:
     void PaintBands();
     float Get(int index);
     void Automate(int index, float value);
-    Button* MakeButton(const char* name, int x, int y, int w, int h, int style, int bg, int bgLit,
-                       int parentBg, const char* label, int fontSize, int type);
-    Dial* MakeDial(const char* name, int x, int y, int w, int h, int style, int bg, int bgLit,
-                   int parentBg, int fontSize, int max, bool setRange, int labelColour,
-                   int hoverOff, int controlB);
-    void Finish(vrel::gui::SControl* control, int eventType, const char* tip);
-    // The position (0..15) of a sender in a list of step-column controls,
-    // from the identifiers, which the columns take three at a time; -1 when
-    // the sender is not in the list.
-    template <typename T>
-    int ColumnOf(const std::vector<T*>& list, const vrel::gui::SControl* sender) const;
+    // Creates the control of a row (n: the step column, 1 to 16; 0 outside
+    // the columns), adds it and binds it.
+    void Make(const PanelRow& row, int n);
+    std::unique_ptr<Button> MakeButton(const PanelRow& row, const char* name, const char* label,
+                                       int x);
+    std::unique_ptr<Dial> MakeDial(const PanelRow& row, const char* name, int x);
+    const Binding* BindingOf(const vrel::gui::SControl* sender) const;
+    // Sets a control to its parameter at its scale; the value set.
+    int SetFromPlugin(const Binding& b);
+    // A single-index refresh of one bound control.
+    void RefreshBound(const Binding& b);
     // Step button n <- 1 when n (the next step) holds a value, every other <- 0.
     void LightNextStep();
     void RefreshAsInput();

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr const char* kHostNames[HostKind::Count] = {
+constexpr const char* HostNames[HostKind::Count] = {
     "(unknown)",  "Sonar",     "Energy XT", "Project 5",     "FL Studio",
     "Cantabile",  "SaviHost",  "Melodyne",  "Cubase/Nuendo", "Cubase4/Nuendo4",
     "Samplitude", "Tracktion", "Phrazor",   "Usine",
@@ -13,5 +13,5 @@ constexpr const char* kHostNames[HostKind::Count] = {
 
 const char* HostKind::Name(int code)
 {
-    return code >= 0 && code < Count ? kHostNames[code] : kHostNames[Unknown];
+    return code >= 0 && code < Count ? HostNames[code] : HostNames[Unknown];
 }

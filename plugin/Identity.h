@@ -41,9 +41,6 @@ struct HostKind {
 };
 
 // Construction error codes, passed by reference to the plug-in's constructor.
-enum : int {
-    kLoadOk = 0,
-    kLoadSystemNotSupported = 2,
-    kLoadHostNotSupported = 3,
-    kLoadRefuseQuietly = 4,
+struct LoadError {
+    enum Code : int { Ok = 0, SystemNotSupported = 2, HostNotSupported = 3, RefuseQuietly = 4 };
 };

@@ -25,15 +25,21 @@ struct Param {
         Step15 = 45,
     };
 
-    static constexpr int HostCount = 29;
+    static constexpr int HostCount = Trigger + 1;
     static constexpr int StepCount = Step15 - Step0 + 1;
     static constexpr int ChannelCount = Channel16 - Channel1 + 1;
 
-    // The ranges that a float 0..1 is scaled by.
-    static constexpr int NextStepScale = 16;
+    // The ranges that a float 0..1 is scaled by. The next step counts one
+    // past the last step, which stands for "none".
+    static constexpr int NextStepScale = StepCount;
     static constexpr int PlayModeScale = 10;
     static constexpr int NumberScale = 127;
     static constexpr int StepScale = 128;
+
+    // What the panel sends for a stored value v: v times this single-precision
+    // 1/scale, the product the host has always seen (v / 127.0f differs from
+    // it in the last bit for some v).
+    static constexpr float Inverse(int scale) { return 1.0f / static_cast<float>(scale); }
 
     // Step k (0..15) and output channel bit n (0..15) as parameter indices.
     static constexpr int StepIndex(int k) { return Step0 + k; }

@@ -9,7 +9,7 @@ class SSystemData;
 }
 
 // The contact line of the internal-error message.
-constexpr const char* kSupportContact = "support@pulsewalk.example";
+constexpr const char* SupportContact = "support@pulsewalk.example";
 
 // The effect record of a new plug-in, or null after at most one message.
 AEffect* PluginMain(audioMasterCallback audioMaster, const vrel::system::SSystemData& system);

@@ -4,13 +4,15 @@
 
 #include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
+#include "plugin/Param.h"
+#include "plugin/VSTPluginProgramBank.h"
 
 using vrel::threading::relaxedLoad;
 using vrel::threading::relaxedStore;
 
 namespace {
 
-constexpr const char* kCanDo[] = {
+constexpr const char* CanDo[] = {
     "sendVstMidiEvent",    "sendVstEvents",      "receiveVstEvents",
     "receiveVstMidiEvent", "receiveVstTimeInfo",
 };
@@ -18,7 +20,8 @@ constexpr const char* kCanDo[] = {
 } // namespace
 
 SPlugin::SPlugin(audioMasterCallback audioMaster, int& error)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams)
+    : AudioEffectX(audioMaster, VSTPluginProgramBank::ProgramCount, Param::HostCount),
+      editorRect{0, 0, SPluginEditor::Height, SPluginEditor::Width}
 {
     globals = new SGlobals;
     editor = new SPluginEditor(this, globals, error);
@@ -110,7 +113,7 @@ bool SPlugin::getProductString(char* text)
 int32 SPlugin::canDo(char* text)
 {
     if (!text) return -1;
-    for (const char* name : kCanDo)
+    for (const char* name : CanDo)
         if (std::strcmp(text, name) == 0) return 1;
     return -1;
 }

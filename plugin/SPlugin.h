@@ -13,11 +13,6 @@ class SPluginEditor;
 
 class SPlugin : public AudioEffectX {
 public:
-    static constexpr int32 kNumPrograms = 128;
-    static constexpr int32 kNumParams = 29;
-    static constexpr int kEditorWidth = 450;
-    static constexpr int kEditorHeight = 192;
-
     // error: set to 3 when the editor refuses the host; otherwise untouched.
     SPlugin(audioMasterCallback audioMaster, int& error);
     ~SPlugin() override;
@@ -60,7 +55,8 @@ public:
     bool editorClosed = true;
     bool suspended = true;
     SPluginEditor* editor = nullptr;
-    ERect editorRect{0, 0, kEditorHeight, kEditorWidth};
+    // The editor's size from construction on: hosts ask before the first open.
+    ERect editorRect{};
     SGlobals* globals = nullptr;
     vrel::threading::SMutexOS pluginLock;
 };

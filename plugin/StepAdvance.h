@@ -12,7 +12,7 @@
 // thread while another may read it, so its slots and count are atomic; a
 // reader sees a short-lived mix at worst, never an index out of 0..15.
 struct EnabledSteps {
-    static constexpr int Capacity = 16;
+    static constexpr int Capacity = VSTPluginProgram::StepCount;
 
     std::atomic<int> slots[Capacity] = {};
     std::atomic<int> count{0};

@@ -401,7 +401,7 @@ void VSTPlugin::playStep(VstMidiEvent ev, int inputChannel, EventQueue& queue)
     if (channels == 0) {
         if (inputChannel >= 0) send(inputChannel);
     } else {
-        for (int c = 0; c < 16; ++c)
+        for (int c = 0; c < Param::ChannelCount; ++c)
             if (channels & (1 << c)) send(c);
     }
     setParameter(Param::NextStep, static_cast<float>(nextStep(s)) / Param::NextStepScale);

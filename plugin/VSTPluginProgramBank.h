@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugin/Param.h"
 #include "vrel/threading/Relaxed.h"
 
 // Program fields are read on the audio thread while other threads write them;
@@ -27,8 +28,9 @@ void relaxedCopy(T (&to)[N], const T (&from)[N])
 }
 
 struct VSTPluginProgram {
-    static constexpr int StepCount = 16;
-    static constexpr int NoStep = 16;
+    static constexpr int StepCount = Param::StepCount;
+    // nextStepIndex when no step is next: one past the last.
+    static constexpr int NoStep = StepCount;
     static constexpr int NameSize = 48;
 
     char name[NameSize];

@@ -333,7 +333,7 @@ private:
         std::lock_guard lock(SEditorConnection::Lock());
         if (SControl* held = vrel::gui::capture.load()) held->MouseReleaseCapture();
         editor->update();
-        if (SPluginPanel* panel = editor->panel; panel && panel->titleLabel)
+        if (SPluginPanel* panel = editor->panel.get(); panel && panel->titleLabel)
             panel->titleLabel->Show();
         for (const ControlState& s : controls) {
             SControl* c = s.control;

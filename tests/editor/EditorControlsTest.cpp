@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "plugin/Param.h"
 #include "tools/testhost/StderrCapture.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
@@ -85,8 +86,8 @@ protected:
         ASSERT_NE(effect, nullptr);
         plugin.Resume(effect);
         // Steps 1, 2 and 4 hold values; step 3 has none.
-        for (int k = 0; k < 16; ++k)
-            plugin.SetParameter(effect, 30 + k,
+        for (int k = 0; k < Param::StepCount; ++k)
+            plugin.SetParameter(effect, Param::StepIndex(k),
                                 k == 0   ? 0.25f
                                 : k == 1 ? 0.5f
                                 : k == 3 ? 1.0f
@@ -136,13 +137,14 @@ TEST_P(EditorControls, EveryButtonTellsThePlugInAndTheHost)
         bool stored;
     };
     std::vector<Case> cases = {
-        {"Thru", 249, 137, 3, true},
-        {"In-Thru", 195, 137, 4, true},
-        {"Preset Switching", 401, 55, 0, true},
-        {"Reset Preset", 368, 55, 1, true},
-        {"As Input", 106, 166, 11, false},
+        {"Thru", 249, 137, Param::MidiThru, true},
+        {"In-Thru", 195, 137, Param::InputThru, true},
+        {"Preset Switching", 401, 55, Param::PresetSwitch, true},
+        {"Reset Preset", 368, 55, Param::ResetOnSwitch, true},
+        {"As Input", 106, 166, Param::ChannelSame, false},
     };
-    for (int n = 0; n < 16; ++n) cases.push_back({"channel", ChannelX(n) + 8, 166, 12 + n, true});
+    for (int n = 0; n < Param::ChannelCount; ++n)
+        cases.push_back({"channel", ChannelX(n) + 8, 166, Param::ChannelIndex(n), true});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.index));
         const float before = Get(c.index);
@@ -156,7 +158,8 @@ TEST_P(EditorControls, EveryButtonTellsThePlugInAndTheHost)
         }
     }
     // One reset and one manual trigger each: 0, 1, 0.
-    for (auto [x, y, index] : {std::tuple{402, 30, 2}, std::tuple{49, 166, 28}}) {
+    for (auto [x, y, index] :
+         {std::tuple{402, 30, Param::Reset}, std::tuple{49, 166, Param::Trigger}}) {
         SCOPED_TRACE(index);
         plugin.ClearRecords();
         Click(host, x, y);
@@ -172,14 +175,14 @@ TEST_P(EditorControls, StepButtonsChooseTheNextStepOnlyWhenTheStepHasAValue)
 {
     plugin.ClearRecords();
     Click(host, StepX(3) + 10, 79);
-    auto sent = AutomationsOf(5);
+    auto sent = AutomationsOf(Param::NextStep);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].value, 0.1875f);
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(3) + 2, 74) == C12; })) << "step 4 lit";
 
     plugin.ClearRecords();
     Click(host, StepX(2) + 10, 79);
-    EXPECT_TRUE(AutomationsOf(5).empty()) << "step 3 has no value";
+    EXPECT_TRUE(AutomationsOf(Param::NextStep).empty()) << "step 3 has no value";
     EXPECT_EQ(host.Pixel(StepX(2) + 2, 74), C20) << "and stays dark";
 }
 
@@ -192,12 +195,12 @@ TEST_P(EditorControls, DialsTurnWithTheWheel)
         bool automated;
     };
     const Case cases[] = {
-        {"play mode", 45, 30, 6, 0.1f, true},
-        {"trigger number", 141, 136, 8, 0.007874016f, true},
-        {"trigger format", 106, 136, 7, 1.0f, true},
-        {"output number", 337, 136, 10, 0.007874016f, true},
-        {"output format", 301, 136, 9, 1.0f, true},
-        {"step value 3", StepX(2) + 10, 104, 32, 0.0078125f, false},
+        {"play mode", 45, 30, Param::PlayMode, 0.1f, true},
+        {"trigger number", 141, 136, Param::TriggerNumber, 0.007874016f, true},
+        {"trigger format", 106, 136, Param::TriggerFormat, 1.0f, true},
+        {"output number", 337, 136, Param::OutputNumber, 0.007874016f, true},
+        {"output format", 301, 136, Param::OutputFormat, 1.0f, true},
+        {"step value 3", StepX(2) + 10, 104, Param::StepIndex(2), 0.0078125f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,19 +221,19 @@ TEST_P(EditorControls, DialsTurnWithTheWheel)
 TEST_P(EditorControls, CopyAndPasteCarryTheProgram)
 {
     Click(host, 330, 55); // C
-    plugin.SetParameter(effect, 10, 0.5f);
-    ASSERT_NE(Get(10), 0.0f);
-    const float changed = Get(10);
+    plugin.SetParameter(effect, Param::OutputNumber, 0.5f);
+    ASSERT_NE(Get(Param::OutputNumber), 0.0f);
+    const float changed = Get(Param::OutputNumber);
     Click(host, 349, 55); // P
-    EXPECT_NE(Get(10), changed) << "the copied program came back";
+    EXPECT_NE(Get(Param::OutputNumber), changed) << "the copied program came back";
 }
 
 TEST_P(EditorControls, ControlsFollowTheHostsChanges)
 {
-    plugin.SetParameter(effect, 12 + 5, 1.0f);
+    plugin.SetParameter(effect, Param::ChannelIndex(5), 1.0f);
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(ChannelX(5) + 1, 159) == C10; }))
         << "channel 6 lit";
-    plugin.SetParameter(effect, 5, 0.0625f);
+    plugin.SetParameter(effect, Param::NextStep, 0.0625f);
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(1) + 2, 74) == C12; })) << "step 2 lit";
     EXPECT_EQ(host.Pixel(StepX(0), 72), C1) << "step 1 framed yellow: it has a value";
     EXPECT_EQ(host.Pixel(StepX(2), 72), C23) << "step 3 framed grey: it has none";
@@ -243,18 +246,18 @@ TEST_P(EditorControls, ControlsFollowTheHostsChanges)
         return false;
     };
     EXPECT_TRUE(numberShown());
-    plugin.SetParameter(effect, 9, 1.0f);
+    plugin.SetParameter(effect, Param::OutputFormat, 1.0f);
     EXPECT_TRUE(WaitFor(host, [&] { return !numberShown(); })) << "hidden";
-    plugin.SetParameter(effect, 9, 0.0f);
+    plugin.SetParameter(effect, Param::OutputFormat, 0.0f);
     EXPECT_TRUE(WaitFor(host, numberShown)) << "shown again";
 }
 
 TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
 {
-    plugin.SetParameter(effect, 7, 0.0f); // Note-On triggers
-    plugin.SetParameter(effect, 8, 0.0f); // on note 0
-    plugin.SetParameter(effect, 6, 0.0f); // forward
-    plugin.SetParameter(effect, 5, 0.0f); // step 1 next
+    plugin.SetParameter(effect, Param::TriggerFormat, 0.0f); // Note-On triggers
+    plugin.SetParameter(effect, Param::TriggerNumber, 0.0f); // on note 0
+    plugin.SetParameter(effect, Param::PlayMode, 0.0f);      // forward
+    plugin.SetParameter(effect, Param::NextStep, 0.0f);      // step 1 next
     ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) == C12; }));
     std::atomic<int> sent{0};
     std::atomic<bool> go{false};
@@ -278,12 +281,12 @@ TEST_P(EditorControls, TheLitStepWalksWithTriggersFromTheAudioThread)
         effect->processReplacing(effect, ins, outs, 64);
         sent.store(1);
     });
-    const float before = Get(5);
+    const float before = Get(Param::NextStep);
     go.store(true);
     audio.join();
     ASSERT_EQ(sent.load(), 1);
-    const int next = static_cast<int>(std::lround(Get(5) * 16));
-    ASSERT_NE(Get(5), before) << "the trigger moved the step pointer";
+    const int next = static_cast<int>(std::lround(Get(Param::NextStep) * 16));
+    ASSERT_NE(Get(Param::NextStep), before) << "the trigger moved the step pointer";
     ASSERT_LT(next, 16);
     EXPECT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(next) + 2, 74) == C12; }))
         << "step " << next + 1 << " lit";
@@ -315,8 +318,9 @@ TEST(EditorThreads, ClicksAndDragsWhileTheEnginePostsUpdates)
         unsigned seed = 1;
         while (!stop.load()) {
             seed = seed * 1103515245u + 12345u;
-            const int index = static_cast<int>((seed >> 8) % 46);
-            plugin.SetParameter(effect, index == 2 || index == 28 ? 5 : index,
+            const int index = static_cast<int>((seed >> 8) % (Param::Step15 + 1));
+            const bool pulse = index == Param::Reset || index == Param::Trigger;
+            plugin.SetParameter(effect, pulse ? +Param::NextStep : index,
                                 static_cast<float>((seed >> 4) % 129) / 128.0f);
             posts.fetch_add(1);
         }
@@ -382,7 +386,7 @@ TEST(EditorThreads, ClosingWhileTheIdlePassRefreshes)
     std::atomic<bool> stop{false};
     std::thread engine([&] {
         for (unsigned i = 0; !stop.load(); ++i) {
-            plugin.SetParameter(effect, 30 + static_cast<int>(i % 16),
+            plugin.SetParameter(effect, Param::StepIndex(static_cast<int>(i % Param::StepCount)),
                                 static_cast<float>(i % 129) / 128.0f);
             if (i % 7 == 0) plugin.Dispatch(effect, effSetProgram, 0, static_cast<intptr>(i % 4));
         }

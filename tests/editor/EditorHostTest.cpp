@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 
+#include "plugin/Param.h"
 #include "tests/editor/PanelSpots.h"
 #include "tools/testhost/StderrCapture.h"
 #include "tools/testhost/TestHost.h"
@@ -347,7 +348,7 @@ TEST(EditorLifetime, AHostileChunkPaintsWithoutHarm)
         std::memset(chunk + 184, static_cast<unsigned char>(v), 4);
         plugin.Dispatch(effect, effSetChunk, 1, sizeof chunk, chunk);
         // Host-side changes too, at and past the ends of every range.
-        for (int index = 0; index < 46; ++index)
+        for (int index = 0; index <= Param::Step15; ++index)
             plugin.SetParameter(effect, index, v < 0 ? -1.0f : v > 128 ? 2.0f : 1.0f);
         for (int i = 0; i < 5; ++i) {
             host.Pump();

@@ -5,6 +5,7 @@
 
 #include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
+#include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/TestHost.h"
 
@@ -13,7 +14,11 @@ namespace {
 // Records the refreshes instead of setting controls; no X connection needed.
 class RecordingPanel : public SPluginPanel {
 public:
-    RecordingPanel() : SPluginPanel(nullptr, nullptr, 1, "panel", 0, 0, 0, 450, 192, 0, false) {}
+    RecordingPanel()
+        : SPluginPanel(nullptr, nullptr, 1, "panel", 0, 0, 0, SPluginEditor::Width,
+                       SPluginEditor::Height, 0, false)
+    {
+    }
     void RefreshControls(long index) override { refreshed.push_back(index); }
     std::vector<long> refreshed;
 };
@@ -32,7 +37,7 @@ struct Editor : ::testing::Test {
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         editor = plugin->editor;
         panel = new RecordingPanel;
-        editor->panel = panel;
+        editor->panel.reset(panel);
         // Open as far as the marks are concerned.
         editor->opened = true;
         plugin->SetEditorClosed(false);
@@ -55,13 +60,13 @@ struct Editor : ::testing::Test {
 
 TEST_F(Editor, PostsBetweenTwoTicksCoalesceInIndexOrder)
 {
-    editor->postUpdateIndexed(7);
-    editor->postUpdateIndexed(3);
-    editor->postUpdateIndexed(7);
+    editor->postUpdateIndexed(Param::TriggerFormat);
+    editor->postUpdateIndexed(Param::MidiThru);
+    editor->postUpdateIndexed(Param::TriggerFormat);
     editor->postUpdateIndexed(300); // outside the marks: ignored
     editor->postUpdateIndexed(-1);
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{3, 7}));
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::MidiThru, Param::TriggerFormat}));
     panel->refreshed.clear();
     editor->idle();
     EXPECT_TRUE(panel->refreshed.empty());
@@ -69,23 +74,23 @@ TEST_F(Editor, PostsBetweenTwoTicksCoalesceInIndexOrder)
 
 TEST_F(Editor, AFullRefreshTakesItsTickAndClearsTheIndexMarks)
 {
-    editor->postUpdateIndexed(4);
+    editor->postUpdateIndexed(Param::InputThru);
     editor->postUpdate();
     editor->idle();
     EXPECT_EQ(panel->refreshed, (std::vector<long>{-1}));
     panel->refreshed.clear();
     editor->idle();
-    EXPECT_TRUE(panel->refreshed.empty()) << "the full refresh covered index 4";
+    EXPECT_TRUE(panel->refreshed.empty()) << "the full refresh covered In-Thru";
 }
 
 TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
 {
-    plugin->setParameter(6, 0.2f);
+    plugin->setParameter(Param::PlayMode, 0.2f);
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{6}));
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::PlayMode}));
     panel->refreshed.clear();
     plugin->SetEditorClosed(true);
-    plugin->setParameter(6, 0.3f);
+    plugin->setParameter(Param::PlayMode, 0.3f);
     plugin->SetEditorClosed(false);
     editor->idle();
     EXPECT_TRUE(panel->refreshed.empty());
@@ -93,10 +98,10 @@ TEST_F(Editor, TheEnginesChangesMarkOnlyWhileOpen)
 
 TEST_F(Editor, UpdateAtIndexRefreshesAtOnce)
 {
-    editor->postUpdateIndexed(9);
-    editor->updateAtIndex(9);
-    editor->updateAtIndex(256);
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{9}));
+    editor->postUpdateIndexed(Param::OutputFormat);
+    editor->updateAtIndex(Param::OutputFormat);
+    editor->updateAtIndex(SPluginEditor::PendingCount);
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::OutputFormat}));
     editor->idle();
-    EXPECT_EQ(panel->refreshed, (std::vector<long>{9})) << "its mark was taken";
+    EXPECT_EQ(panel->refreshed, (std::vector<long>{Param::OutputFormat})) << "its mark was taken";
 }

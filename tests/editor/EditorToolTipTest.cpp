@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "plugin/Param.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
 
@@ -19,9 +20,9 @@ using pwtest::XEditorHost;
 
 namespace {
 
-constexpr unsigned long kOrange = 0xff8000; // the first line, "Action:" or "Option:"
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+constexpr unsigned long Orange = 0xff8000; // the first line, "Action:" or "Option:"
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
 
 void Settle(XEditorHost& host, int rounds = 6)
 {
@@ -119,9 +120,9 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
         int x, y;
     } corners[] = {
         {"top left", 0, 0},
-        {"top right", kScreenWidth - 450, 0},
-        {"bottom left", 0, kScreenHeight - 192},
-        {"bottom right", kScreenWidth - 450, kScreenHeight - 192},
+        {"top right", ScreenWidth - 450, 0},
+        {"bottom left", 0, ScreenHeight - 192},
+        {"bottom right", ScreenWidth - 450, ScreenHeight - 192},
     };
     for (const Corner& corner : corners) {
         pwtest::TestHost plugin;
@@ -129,7 +130,8 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
         AEffect* effect = plugin.Instantiate();
         ASSERT_NE(effect, nullptr);
         // Disabled controls take no pointer input; a step is enabled while it holds a value.
-        for (int k = 0; k < 16; ++k) plugin.SetParameter(effect, 30 + k, 0.5f);
+        for (int k = 0; k < Param::StepCount; ++k)
+            plugin.SetParameter(effect, Param::StepIndex(k), 0.5f);
         XEditorHost host(EmbedStyle::Reparent, corner.x, corner.y);
         host.Open(effect);
         Settle(host, 10);
@@ -159,13 +161,13 @@ TEST(EditorToolTips, EveryControlShowsItsTipInsideTheDesktopAtEveryEdge)
             const Geometry g = GeometryOf(host.display, tip);
             EXPECT_GE(g.x, 0) << corner.what << ": " << c.x << "," << c.y;
             EXPECT_GE(g.y, 0) << corner.what << ": " << c.x << "," << c.y;
-            EXPECT_LE(g.x + g.width, kScreenWidth) << corner.what << ": " << c.x << "," << c.y;
-            EXPECT_LE(g.y + g.height, kScreenHeight) << corner.what << ": " << c.x << "," << c.y;
+            EXPECT_LE(g.x + g.width, ScreenWidth) << corner.what << ": " << c.x << "," << c.y;
+            EXPECT_LE(g.y + g.height, ScreenHeight) << corner.what << ": " << c.x << "," << c.y;
             EXPECT_GT(g.width, 48) << "a tip with text";
             // Painted once the host has dispatched its Expose.
             bool painted = false;
             for (int i = 0; i < 100 && !painted; ++i) {
-                painted = HasPixel(host.display, tip, kOrange);
+                painted = HasPixel(host.display, tip, Orange);
                 if (!painted) Settle(host, 1);
             }
             EXPECT_TRUE(painted) << corner.what << ": the first line of the tip at " << c.x << ","

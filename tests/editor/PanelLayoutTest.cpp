@@ -8,8 +8,10 @@
 #include <X11/Xlib.h>
 
 #include "editor/SGlobals.h"
+#include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
 #include "editor/SStaticData.h"
+#include "plugin/Param.h"
 #include "plugin/VSTPlugin.h"
 #include "tools/testhost/TestHost.h"
 #include "vrel/gui/XConnection.h"
@@ -30,11 +32,12 @@ struct Panel : ::testing::Test {
         vrel::gui::dps.store(display);
         if (statdata.ColourCount() == 0) statdata.AddColours();
         effect = host.Instantiate(NewPlugin);
-        top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
+        top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, SPluginEditor::Width,
+                                  SPluginEditor::Height, 0, 0, 0);
         globals.controlCounter = 5;
-        panel = std::make_unique<SPluginPanel>(&globals, nullptr, globals.TakeTopLevelId(), "panel",
-                                               0x80001, 0, 0, 450, 192, static_cast<int>(top),
-                                               false);
+        panel = std::make_unique<SPluginPanel>(
+            &globals, nullptr, globals.TakeTopLevelId(), "panel", SPluginEditor::PanelStyle, 0, 0,
+            SPluginEditor::Width, SPluginEditor::Height, static_cast<int>(top), false);
         panel->plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         panel->LoadControls();
     }
@@ -158,35 +161,92 @@ TEST_F(Panel, RefreshesFollowTheRules)
 {
     VSTPlugin* p = panel->plugin;
     // Channels 3 and 7 on; then 1: "As Input" stays off.
-    for (int n : {2, 6}) p->setParameter(12 + n, 1.0f);
+    for (int n : {2, 6}) p->setParameter(Param::ChannelIndex(n), 1.0f);
     panel->RefreshControls(-1);
     EXPECT_EQ(panel->asInputButton->GetValue(), 0);
-    p->setParameter(12, 1.0f);
-    panel->RefreshControls(12);
+    p->setParameter(Param::Channel1, 1.0f);
+    panel->RefreshControls(Param::Channel1);
     EXPECT_EQ(panel->asInputButton->GetValue(), 0);
     for (int n : {0, 2, 6}) {
-        p->setParameter(12 + n, 0.0f);
-        panel->RefreshControls(12 + n);
+        p->setParameter(Param::ChannelIndex(n), 0.0f);
+        panel->RefreshControls(Param::ChannelIndex(n));
     }
     EXPECT_EQ(panel->asInputButton->GetValue(), 1) << "no channel left";
 
-    p->setParameter(9, 1.0f);
-    panel->RefreshControls(9);
+    p->setParameter(Param::OutputFormat, 1.0f);
+    panel->RefreshControls(Param::OutputFormat);
     EXPECT_FALSE(panel->outputNumberDial->HasState(vrel::gui::stateVisible));
-    p->setParameter(9, 0.0f);
-    panel->RefreshControls(9);
+    p->setParameter(Param::OutputFormat, 0.0f);
+    panel->RefreshControls(Param::OutputFormat);
     EXPECT_TRUE(panel->outputNumberDial->HasState(vrel::gui::stateVisible));
 
     // A step that gets a value while none is next becomes the next step.
-    p->setParameter(5, 1.0f);
-    p->setParameter(35, 0.5f);
-    panel->RefreshControls(35);
+    p->setParameter(Param::NextStep, 1.0f);
+    p->setParameter(Param::StepIndex(5), 0.5f);
+    panel->RefreshControls(Param::StepIndex(5));
     EXPECT_EQ(panel->stepValueDials[5]->GetValue(), 64);
-    EXPECT_FLOAT_EQ(p->getParameter(5), 0.3125f);
+    EXPECT_FLOAT_EQ(p->getParameter(Param::NextStep), 0.3125f);
 
     // Indices without controls change nothing.
     const int before = panel->resetButton->GetValue();
-    panel->RefreshControls(2);
-    panel->RefreshControls(28);
+    panel->RefreshControls(Param::Reset);
+    panel->RefreshControls(Param::Trigger);
     EXPECT_EQ(panel->resetButton->GetValue(), before);
+}
+
+// A refresh of one index sets the control bound to it, and no other: a row
+// bound to the wrong parameter, or two rows to one, shows here.
+TEST_F(Panel, EachIndexRefreshesItsOwnControl)
+{
+    VSTPlugin* p = panel->plugin;
+    panel->RefreshControls(-1);
+    auto values = [&] {
+        std::vector<int> out;
+        for (const SPluginPanel::Binding& b : panel->bindings)
+            out.push_back(b.value ? b.value->GetValue() : 0);
+        return out;
+    };
+    auto positionOf = [&](vrel::gui::SControl* c) {
+        for (std::size_t i = 0; i < panel->bindings.size(); ++i)
+            if (panel->bindings[i].control == c) return i;
+        return panel->bindings.size();
+    };
+    struct Case {
+        int index;
+        vrel::gui::SControl* control;
+        float sent;
+        int shown;
+        // Set by the index's rule as well: "As Input" follows the channels.
+        vrel::gui::SControl* alsoChanges;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {Param::PresetSwitch,    panel->presetSwitchButton, 1.0f,  1,  nullptr},
+        {Param::ResetOnSwitch,   panel->resetPresetButton,  0.0f,  0,  nullptr},
+        {Param::MidiThru,        panel->thruButton,         1.0f,  1,  nullptr},
+        {Param::InputThru,       panel->inThruButton,       1.0f,  1,  nullptr},
+        {Param::PlayMode,        panel->playModeDial,       0.3f,  3,  nullptr},
+        {Param::TriggerFormat,   panel->triggerFormatDial,  1.0f,  1,  nullptr},
+        {Param::TriggerNumber,   panel->triggerNumberDial,  0.5f,  64, nullptr},
+        {Param::OutputFormat,    panel->outputFormatDial,   1.0f,  1,  nullptr},
+        {Param::OutputNumber,    panel->outputNumberDial,   0.25f, 32, nullptr},
+        {Param::ChannelIndex(4), panel->channelButtons[4],  1.0f,  1,  panel->asInputButton},
+        {Param::StepIndex(7),    panel->stepValueDials[7],  0.75f, 96, nullptr},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->name.c_str());
+        const std::size_t at = positionOf(c.control);
+        ASSERT_LT(at, panel->bindings.size());
+        const std::vector<int> before = values();
+        ASSERT_NE(before[at], c.shown) << "the case changes the control";
+        p->setParameter(c.index, c.sent);
+        panel->RefreshControls(c.index);
+        const std::vector<int> after = values();
+        EXPECT_EQ(after[at], c.shown);
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (i == at || panel->bindings[i].control == c.alsoChanges) continue;
+            EXPECT_EQ(after[i], before[i]) << panel->bindings[i].control->name.c_str();
+        }
+    }
 }

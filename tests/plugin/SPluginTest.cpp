@@ -271,6 +271,6 @@ TEST(EditorMarks, PostingOnlySetsFlags)
     editor->postUpdateIndexed(255);
     EXPECT_EQ(editor->indexedPending, 1);
     EXPECT_TRUE(editor->TakeIndexedPending());
-    for (int i = 0; i < SPluginEditor::kPendingCount; ++i)
+    for (int i = 0; i < SPluginEditor::PendingCount; ++i)
         EXPECT_EQ(editor->TakePendingIndex(i), i == 5 || i == 255) << "index " << i;
 }

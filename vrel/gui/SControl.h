@@ -35,8 +35,9 @@ class SMenu;
 using Point = vrel::math::geom::Point<int, 2>;
 using Rectangle = vrel::math::geom::Rectangle<int, 2>;
 
-// Style bits the core interprets.
+// Style bits the core interprets, and one it carries for its creators.
 enum : int {
+    styleCarried = 0x1, // given to the panel and the message box; nothing reads it
     styleHasChildren = 0x2,
     styleOutlinesOnCrossing = 0x4,
     styleCapture = 0x8,

@@ -60,7 +60,7 @@ protected:
         std::vector<int> marked;
         SPluginEditor& e = Editor();
         e.TakeIndexedPending();
-        for (int i = 0; i < SPluginEditor::kPendingCount; ++i)
+        for (int i = 0; i < SPluginEditor::PendingCount; ++i)
             if (e.TakePendingIndex(i)) marked.push_back(i);
         return marked;
     }
