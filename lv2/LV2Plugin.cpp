@@ -74,7 +74,7 @@ LV2Plugin::LV2Plugin(LV2_URID_Map* map)
 {
     urids.Map(map);
     lv2_atom_forge_init(&forge, map);
-    int error = kLoadOk;
+    int error = LoadError::Ok;
     engine = std::make_unique<VSTPlugin>(HostCallback, error);
     // The engine calls its host with its own record; `user` is the host's field.
     engine->getAeffect()->user = this;

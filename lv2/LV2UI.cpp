@@ -40,7 +40,7 @@ LV2UI::LV2UI(LV2UI_Write_Function writeFunction, LV2UI_Controller uiController, 
 {
     urids.Map(map);
     lv2_atom_forge_init(&forge, map);
-    int error = kLoadOk;
+    int error = LoadError::Ok;
     mirror = std::make_unique<LV2MirrorPlugin>(HostCallback, error,
                                                [this](LV2MirrorPlugin::Edit e) { Queue(e); });
     mirror->getAeffect()->user = this;
@@ -82,7 +82,7 @@ bool LV2UI::Open(Window parent)
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), 0.0f)
            != 0;
     if (!open) return false;
-    if (resize) resize->ui_resize(resize->handle, SPluginEditor::kWidth, SPluginEditor::kHeight);
+    if (resize) resize->ui_resize(resize->handle, SPluginEditor::Width, SPluginEditor::Height);
     // The engine answers with its current program.
     WriteMessage(urids.patchGet);
     return true;

@@ -103,7 +103,7 @@ std::string AudioPort(bool input, std::uint32_t index, const char* symbol, const
 // An engine built in this process for the test host, as the entry point would.
 AEffect* InProcessEntry(audioMasterCallback audioMaster)
 {
-    int error = kLoadOk;
+    int error = LoadError::Ok;
     return (new VSTPlugin(audioMaster, error))->getAeffect();
 }
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     const std::string ui = std::string("<") + lv2port::UiUri + ">";
 
     const std::string preset = std::string("<") + lv2port::PluginUri + "#preset-demo>";
-    int error = kLoadOk;
+    int error = LoadError::Ok;
     VSTPlugin engine(Callback, error);
 
     std::string manifest = Prefixes;
