@@ -34,7 +34,8 @@ set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl
 add_custom_command(OUTPUT ${PW_LV2_TTL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_LV2_BUNDLE}
   COMMAND $<TARGET_FILE:lv2ttl> ${PW_LV2_BUNDLE} pulsewalk.so pulsewalk_ui.so
-  DEPENDS lv2ttl
+    $<TARGET_FILE:pulsewalk>
+  DEPENDS lv2ttl pulsewalk
   COMMENT "Writing the LV2 bundle's Turtle")
 add_custom_target(pulsewalk_lv2_ttl ALL DEPENDS ${PW_LV2_TTL})
 # What tests and hosts load: the shared objects and the Turtle together.

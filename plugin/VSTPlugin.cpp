@@ -444,7 +444,8 @@ void VSTPlugin::passTrackedNote(VstMidiEvent& e, int channel, int note, int velo
         && target->passedDelta > passedDelta)
         passedDelta = target->passedDelta;
     if (target->channel == -1) ++noteCount;
-    *target = {channel, note, velocity, length, blockSerial, passedDelta};
+    const std::int32_t passedOns = target->channel == -1 ? 1 : target->passedOns + 1;
+    *target = {channel, note, velocity, length, blockSerial, passedDelta, passedOns};
 }
 
 void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
@@ -465,6 +466,9 @@ void VSTPlugin::releaseTrackedNote(VstMidiEvent& e, int channel, int note)
             off.deltaFrames = 0;
             if (!deferredQueue.Push(off)) continue;
         }
+        // One host note-off ends one passed note-on; the slot lasts until
+        // the last of them is ended.
+        if (--slot.passedOns > 0) continue;
         slot = {-1, -1, -1, 0.0f};
         --noteCount;
     }
@@ -479,9 +483,13 @@ void VSTPlugin::edit()
             VstMidiEvent off = blankMidiEvent();
             setMidi(off, 0x80 | (slot.channel == -1 ? 0 : (slot.channel & 0x0F)),
                     slot.note == -1 ? 0 : (slot.note & 0x7F), 0);
-            // Only when the release queue still holds earlier note-offs can
-            // it be full; the slot then waits for the next release.
-            if (!releaseQueue.Push(off)) {
+            // As many note-offs as note-ons passed. Only when the release
+            // queue still holds earlier note-offs can it be full; the slot
+            // then keeps what it still owes for the next release.
+            do {
+                if (!releaseQueue.Push(off)) break;
+            } while (--slot.passedOns > 0);
+            if (slot.passedOns > 0) {
                 ++kept;
                 continue;
             }

@@ -24,6 +24,9 @@ public:
         // The block whose hand-over carries the note-on, and its delta there.
         std::uint32_t passedBlock = 0;
         std::int32_t passedDelta = 0;
+        // Note-ons of it that passed, each owed one note-off: a synth that
+        // stacks voices on a re-struck key needs every one of them ended.
+        std::int32_t passedOns = 0;
     };
 
     // The block handed to the host: laid out as VstEvents, with room for 256.

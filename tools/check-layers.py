@@ -9,7 +9,9 @@ import subprocess
 import sys
 
 CORE = ("vst/", "plugin/", "editor/", "vrel/", "lv2/")
-OURS = CORE + ("tools/", "tests/", "bench/", "fuzz/")
+# pwhost is checked too: it is a product of its own, apart from the test host.
+CHECKED = CORE + ("pwhost/",)
+OURS = CHECKED + ("tools/", "tests/", "bench/", "fuzz/")
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SHARED = ("editor/SGlobals.", "editor/SStaticData.")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -33,6 +35,8 @@ def layer(path):
         return "engine"
     if path.startswith("plugin/"):
         return "plugin"
+    if path.startswith("pwhost/"):
+        return "pwhost"
     return None
 
 
@@ -55,17 +59,20 @@ ALLOWED = {
     "plugin": ({"vst", "toolkit", "shared", "adapter", "engine", "plugin"},
                "plugin/ reaches editor/ only through the host adapter plugin/SPlugin.* "
                "(the shared GUI headers excepted)"),
+    "pwhost": ({"vst", "plugin", "pwhost"},
+               "pwhost/ includes only vst/, the plug-in's own headers in plugin/ and pwhost/; "
+               "never tools/ (it links none of the test host)"),
 }
 
 
 def tracked(root):
     try:
-        out = subprocess.run(["git", "-C", root, "ls-files", "--", *CORE],
+        out = subprocess.run(["git", "-C", root, "ls-files", "--", *CHECKED],
                              capture_output=True, text=True, check=True).stdout
         return out.split()
     except (OSError, subprocess.CalledProcessError):
         files = []
-        for top in CORE:
+        for top in CHECKED:
             for d, _, names in os.walk(os.path.join(root, top)):
                 files += [os.path.relpath(os.path.join(d, n), root) for n in names]
         return sorted(files)
@@ -109,7 +116,10 @@ def main():
                 if other in allowed:
                     continue
                 if other is None:
-                    why = "the core never includes tools/, tests/, bench/ or fuzz/"
+                    why = rule if own == "pwhost" else \
+                        "the core never includes tools/, tests/, bench/ or fuzz/"
+                elif other == "pwhost":
+                    why = "the core never includes pwhost/"
                 else:
                     why = rule
                 wrong.append(f"{path}:{number}: includes {target}: {why}")

@@ -6,7 +6,9 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 
-# The 32-bit build links against the i386 X libraries.
+# The 32-bit build links against the i386 X libraries; the i386 C++ runtime
+# is what the i386 package's Depends is derived from (the multilib compiler
+# links its own copy in /usr/lib32).
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
 fi
@@ -19,6 +21,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libx11-xcb-dev libxcb1-dev \
     libx11-dev:i386 libxext-dev:i386 libxinerama-dev:i386 libxpm-dev:i386 \
     libxmu-dev:i386 libxtst-dev:i386 libx11-xcb-dev:i386 libxcb1-dev:i386 libxfixes-dev:i386 \
+    libstdc++6:i386 \
     xvfb xserver-xephyr xauth xfonts-base xfonts-75dpi xfonts-100dpi x11-apps x11-utils \
     imagemagick fonts-dejavu-core python3 locales clang-format
 # A real host for the tests: Ardour 7 brings its plug-in scanner

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tools/formats/MidiFile.h"
-#include "tools/formats/TempoMap.h"
+#include "pwhost/formats/MidiFile.h"
+#include "pwhost/formats/TempoMap.h"
 
 using namespace pwformats;
 

@@ -1,4 +1,4 @@
-// cmake --install and the Debian package that cpack makes: what they install (both plug-ins), and that Ardour finds it.
+// cmake --install and the Debian package that cpack makes: what they install, and that Ardour finds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,33 +18,34 @@ std::string Contents(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<fs::path> FilesUnder(const fs::path& root)
+pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
+{
+    return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
+}
+
+std::vector<fs::path> Sorted(std::vector<fs::path> paths)
+{
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<fs::path> FilesBelow(const fs::path& root)
 {
     std::vector<fs::path> files;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(root))
         if (!e.is_directory()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    return Sorted(files);
+}
+
+// What cmake --install puts into `prefix`, relative to it.
+std::vector<fs::path> InstalledFiles(const pwtest::ArdourHome& home, const fs::path& prefix)
+{
+    pwtest::ChildOutcome install = Tool(
+        {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
+    EXPECT_EQ(install.code, 0) << install.output;
+    std::vector<fs::path> files;
+    for (const fs::path& f : FilesBelow(prefix)) files.push_back(f.lexically_relative(prefix));
     return files;
-}
-
-// What an install under `prefix` holds, and all that `root` holds: the VST 2
-// plug-in in lib/vst and the LV2 bundle in lib/lv2, each file as built.
-void ExpectInstalled(const fs::path& root, const fs::path& prefix)
-{
-    std::vector<fs::path> expected = {prefix / "lib/vst/pulsewalk.so"};
-    EXPECT_TRUE(Contents(expected[0]) == Contents(PW_PLUGIN_PATH)) << "not the built plug-in";
-    const fs::path bundle = prefix / "lib/lv2/pulsewalk.lv2";
-    for (const fs::path& built : FilesUnder(PW_LV2_BUNDLE)) {
-        expected.push_back(bundle / built.filename());
-        EXPECT_TRUE(Contents(expected.back()) == Contents(built)) << "not as built: " << built;
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(FilesUnder(root), expected);
-}
-
-pwtest::ChildOutcome Tool(const std::vector<std::string>& argv, const pwtest::ArdourHome& home)
-{
-    return pwtest::RunChild(argv, home.Environment(), std::chrono::seconds(120));
 }
 
 } // namespace
@@ -70,9 +71,17 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     pwtest::ChildOutcome unpack = Tool({"/usr/bin/dpkg", "-x", deb.string(), root.string()}, home);
     ASSERT_EQ(unpack.code, 0) << unpack.output;
 
-    // The two plug-ins, as built, are the files of the package.
+    // What cmake --install installs, below /usr, and the two documents
+    // Debian asks for; the plug-in is the built one, stripped.
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
-    ExpectInstalled(root, root / "usr");
+    std::vector<fs::path> expected = {root / "usr/share/doc/pulsewalk/changelog.gz",
+                                      root / "usr/share/doc/pulsewalk/copyright"};
+    for (const fs::path& f : InstalledFiles(home, home.Root() / "prefix"))
+        expected.push_back(root / "usr" / f);
+    EXPECT_EQ(FilesBelow(root), Sorted(expected));
+    fs::path stripped = home.Root() / "stripped.so";
+    ASSERT_EQ(Tool({"/usr/bin/strip", "-o", stripped.string(), PW_PLUGIN_PATH}, home).code, 0);
+    EXPECT_TRUE(Contents(plugin) == Contents(stripped)) << "not the built plug-in, stripped";
 
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
 }
@@ -81,9 +90,18 @@ TEST(CmakeInstall, PutsThePluginsIntoTheVstAndLv2FoldersOfThePrefix)
 {
     pwtest::ArdourHome home;
     fs::path prefix = home.Root() / "prefix";
-    pwtest::ChildOutcome install = Tool(
-        {PW_CMAKE_COMMAND, "--install", PW_BUILD_DIR, "--prefix", prefix.string()}, home);
-    ASSERT_EQ(install.code, 0) << install.output;
-
-    ExpectInstalled(prefix, prefix);
+    std::vector<fs::path> expected = {"bin/pwhost", "lib/vst/pulsewalk.so",
+                                      "share/man/man1/pwhost.1"};
+    for (const char* example :
+         {"filter-sweep.fxp", "mod-wheel-up-down.fxp", "program-walk.fxp", "triggers.mid"})
+        expected.push_back(fs::path("share/pulsewalk/presets") / example);
+    // The LV2 bundle, each file as built.
+    const fs::path bundle = "lib/lv2/pulsewalk.lv2";
+    for (const fs::path& built : FilesBelow(PW_LV2_BUNDLE))
+        expected.push_back(bundle / built.filename());
+    EXPECT_EQ(InstalledFiles(home, prefix), Sorted(expected));
+    EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
+    for (const fs::path& built : FilesBelow(PW_LV2_BUNDLE))
+        EXPECT_TRUE(Contents(prefix / bundle / built.filename()) == Contents(built))
+            << "not as built: " << built;
 }

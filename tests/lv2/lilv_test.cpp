@@ -17,7 +17,8 @@
 
 #include "lv2/LV2Ports.h"
 #include "tests/lv2/BothFormats.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/Modes.h"
+#include "pwhost/PluginHost.h"
 
 namespace {
 
@@ -295,18 +296,24 @@ TEST_F(Bundle, TheDemoPresetRestoresTheDemoProgram)
     lilv_instance_free(instance);
     lilv_state_free(state);
 
-    vstHost.Resume(fx);
-    pwhost::SetUpDemoProgram(vstHost, fx);
+    // The demo's set-up through pwhost's own loader, as `pwhost --demo` does it.
+    pwhost::PluginHost demoHost;
+    ASSERT_TRUE(demoHost.Load(PW_PLUGIN_PATH)) << demoHost.Error();
+    AEffect* demo = demoHost.Instantiate();
+    ASSERT_NE(demo, nullptr);
+    demoHost.Resume(demo);
+    pwhost::SetUpDemoProgram(demoHost, demo);
     // As a host restores a bank: the program, then the chunk.
     void* data = nullptr;
-    const intptr size = vstHost.Dispatch(fx, effGetChunk, 0, 0, &data);
+    const intptr size = demoHost.Dispatch(demo, effGetChunk, 0, 0, &data);
     std::vector<std::uint8_t> vstBank(static_cast<std::uint8_t*>(data),
                                       static_cast<std::uint8_t*>(data) + size);
-    vstHost.Dispatch(fx, effSetProgram, 0, 0);
-    vstHost.Dispatch(fx, effSetChunk, 0, size, vstBank.data());
-    vstHost.Dispatch(fx, effGetChunk, 0, 0, &data);
+    demoHost.Dispatch(demo, effSetProgram, 0, 0);
+    demoHost.Dispatch(demo, effSetChunk, 0, size, vstBank.data());
+    demoHost.Dispatch(demo, effGetChunk, 0, 0, &data);
     vstBank.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
     EXPECT_EQ(saved.second, vstBank);
+    demoHost.Close(demo);
 }
 
 TEST(Lv2info, ListsThePluginWithEveryPort)

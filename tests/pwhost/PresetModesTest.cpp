@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tests/formats/SmfBytes.h"
+#include "tests/pwhost/formats/SmfBytes.h"
 #include "tests/pwhost/PwhostRun.h"
-#include "tools/formats/PresetFile.h"
-#include "tools/pwhost/Modes.h"
+#include "pwhost/formats/PresetFile.h"
+#include "pwhost/Modes.h"
 #include "tools/testhost/StderrCapture.h"
 
 using pwtest::Be32;
@@ -102,7 +102,7 @@ Bytes ExpectedBankFile()
                  Be32(128), Be32(2), Bytes(124, 0), Be32(24064), records});
 }
 
-Bytes Chunk(pwtest::TestHost& host, AEffect* effect, bool program)
+Bytes Chunk(pwhost::PluginHost& host, AEffect* effect, bool program)
 {
     void* data = nullptr;
     const intptr size = host.Dispatch(effect, effGetChunk, program ? 1 : 0, 0, &data);
@@ -112,7 +112,7 @@ Bytes Chunk(pwtest::TestHost& host, AEffect* effect, bool program)
 
 // One instance of the built plug-in in this process, run by pwhost's own steps.
 struct Instance {
-    pwtest::TestHost host;
+    pwhost::PluginHost host;
     AEffect* effect = nullptr;
     pwhost::Session session{host, nullptr};
 
@@ -244,4 +244,30 @@ TEST(PwhostPresets, RefusesForeignAndDamagedFilesAndChangesNothing)
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(Has(run.output, cases[0].message)) << run.output;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"bad.fxp"});
+}
+
+TEST(PwhostPresets, NamesTheProgramAsTheProgramKeepsIt)
+{
+    ScratchFolder folder;
+    // The header's name field holds a name the chunk does not: the chunk's
+    // is what the program is called after loading, and what is reported.
+    Bytes file = ExpectedProgramFile();
+    const Bytes header = Name28("A name only the header has");
+    std::copy(header.begin(), header.end(), file.begin() + 28);
+    pwtest::WriteFile(folder / "p.fxp", file);
+    Outcome load = Pwhost(std::string(PW_PLUGIN_PATH) + " --load " + Quoted(folder / "p.fxp"));
+    ASSERT_EQ(load.code, 0) << load.output;
+    EXPECT_TRUE(Has(load.output, "loaded \"003 - empty preset\" from ")) << load.output;
+
+    // A long name fills the 28-byte field but for its closing zero.
+    Instance instance;
+    ASSERT_NE(instance.effect, nullptr);
+    char name[] = "A program name of thirty-five chars";
+    instance.host.Dispatch(instance.effect, effSetProgramName, 0, 0, name);
+    ASSERT_EQ(instance.Step(pwhost::RunSavePreset, folder / "long.fxp"), 0);
+    const Bytes saved = pwtest::FileContents(folder / "long.fxp");
+    ASSERT_GE(saved.size(), 56u);
+    EXPECT_EQ(Bytes(saved.begin() + 28, saved.begin() + 56), Name28(name));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&saved[28])),
+              "A program name of thirty-fi");
 }

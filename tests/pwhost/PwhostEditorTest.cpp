@@ -68,3 +68,33 @@ TEST(PwhostEditor, ClosingTheWindowEndsItCleanly)
     EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
 }
+
+TEST(PwhostEditor, SurvivesItsWindowDestroyedByAnotherClient)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Outcome run;
+    std::thread pwhost([&] { run = pwtest::Pwhost(std::string(PW_PLUGIN_PATH) + " --editor"); });
+    Window w = 0;
+    for (int i = 0; i < 500 && !w; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        w = FindEditorWindow(d);
+    }
+    ASSERT_NE(w, 0u) << "the editor window appeared";
+    // Once the editor sits inside it, as another client would do to a host.
+    bool embedded = false;
+    for (int i = 0; i < 500 && !embedded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        embedded = !pwtest::WindowChildren(d, w).empty();
+    }
+    EXPECT_TRUE(embedded) << "the editor was embedded";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    pwhost.join();
+    XCloseDisplay(d);
+    EXPECT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("X error"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
+}

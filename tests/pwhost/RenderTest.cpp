@@ -2,9 +2,9 @@
 // every output event checked against ticks worked out by hand, and bad input refused.
 #include <gtest/gtest.h>
 
-#include "tests/formats/SmfBytes.h"
+#include "tests/pwhost/formats/SmfBytes.h"
 #include "tests/pwhost/PwhostRun.h"
-#include "tools/formats/MidiFile.h"
+#include "pwhost/formats/MidiFile.h"
 
 using pwtest::Bytes;
 using pwtest::Has;
@@ -249,4 +249,123 @@ TEST(PwhostRender, RefusesSettingsOutOfRange)
     Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + " --render in.mid");
     EXPECT_EQ(run.code, 2);
     EXPECT_TRUE(Has(run.output, "pwhost: --render needs IN.mid OUT.mid\nusage: ")) << run.output;
+}
+
+namespace {
+
+// A track of 400 trigger notes one tick apart, at 960 ticks a quarter: at
+// 8000 Hz a tick is 4.17 samples, so all of them fall in one block of 8192.
+Bytes DenseTriggers()
+{
+    Bytes track = {0x00, 0x99, 0x24, 0x64};
+    for (int i = 1; i < 400; ++i) track.insert(track.end(), {0x01, 0x24, 0x64});
+    track.insert(track.end(), {0x01, 0xFF, 0x2F, 0x00});
+    return pwtest::Chunk("MTrk", track);
+}
+
+pwformats::MidiFile ReadBack(const std::string& path)
+{
+    const Bytes bytes = pwtest::FileContents(path);
+    pwformats::MidiFile file;
+    std::string error;
+    EXPECT_TRUE(pwformats::ReadMidiFile(bytes.data(), bytes.size(), file, error)) << error;
+    return file;
+}
+
+} // namespace
+
+TEST(PwhostRender, LosesNoneOfManyEventsInOneBlock)
+{
+    ScratchFolder folder;
+    pwtest::WriteFile(folder / "in.mid", Join({Header(0, 1, 960), DenseTriggers()}));
+    // Step 1 only, triggered by note 36, controller 74 out on channel 10.
+    const std::string program = " --set 30=0.5 --set 'OP: Trigger Number=0.28346457'"
+                                " --set 'OP: Output Number=0.58267717' --set 'AC: Reset=1'";
+    for (int block : {64, 1024, 4096, 8192}) {
+        SCOPED_TRACE(block);
+        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + program + " --rate 8000 --block "
+                             + std::to_string(block) + " --render " + Quoted(folder / "in.mid")
+                             + " " + Quoted(folder / "out.mid"));
+        ASSERT_EQ(run.code, 0) << run.output;
+        const pwformats::MidiFile out = ReadBack(folder / "out.mid");
+        ASSERT_EQ(out.tracks.size(), 2u);
+        const auto& events = out.tracks[1].events;
+        ASSERT_EQ(events.size(), 401u);
+        for (std::uint64_t i = 0; i < 400; ++i) {
+            EXPECT_EQ(events[i].tick, i);
+            EXPECT_EQ(events[i].status, 0xB9);
+        }
+    }
+}
+
+TEST(PwhostRender, SaysSoAndWritesNothingWhenTheQueueMayHaveDropped)
+{
+    ScratchFolder folder;
+    // 300 triggers on one tick: more than one call can carry.
+    Bytes track = {0x00, 0x99, 0x24, 0x64};
+    for (int i = 1; i < 300; ++i) track.insert(track.end(), {0x00, 0x24, 0x64});
+    track.insert(track.end(), {0x01, 0xFF, 0x2F, 0x00});
+    pwtest::WriteFile(folder / "in.mid", Join({Header(0, 1, 96), pwtest::Chunk("MTrk", track)}));
+    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH)
+                         + " --set 30=0.5 --set 'OP: Trigger Number=0.28346457' --render "
+                         + Quoted(folder / "in.mid") + " " + Quoted(folder / "out.mid"));
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_TRUE(Has(run.output, "out.mid: nothing written: the plug-in's event queue was full "
+                                "at tick 0, so events may have been lost"))
+        << run.output;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"in.mid"});
+}
+
+TEST(PwhostRender, TheOrderOfTheSettingsDoesNotChangeTheResult)
+{
+    ScratchFolder folder;
+    pwtest::WriteFile(folder / "in.mid", Join({Header(1, 2, 96), kConductor, kTriggers}));
+    // In-Thru first, then a trigger change: the change starts a release
+    // that keeps notes from passing for two blocks.
+    const std::string steps = " --set 30=0.2578125 --set 'OP: Output Number=0.58267717'";
+    const std::string orders[] = {
+        " --set 'OP: Trigger Number=0.28346457' --set 'op: input through=1'",
+        " --set 'op: input through=1' --set 'OP: Trigger Number=0.28346457'",
+    };
+    std::vector<Bytes> files;
+    for (const std::string& order : orders) {
+        Outcome run = Pwhost(std::string(PW_PLUGIN_PATH) + steps + order + " --render "
+                             + Quoted(folder / "in.mid") + " " + Quoted(folder / "out.mid"));
+        ASSERT_EQ(run.code, 0) << run.output;
+        files.push_back(pwtest::FileContents(folder / "out.mid"));
+        const pwformats::MidiFile out = ReadBack(folder / "out.mid");
+        ASSERT_GE(out.tracks.size(), 2u);
+        ASSERT_GE(out.tracks[1].events.size(), 2u);
+        EXPECT_EQ(EventsOf(out.tracks[1])[0].bytes, (Bytes{0x99, 0x24, 0x64})) << order;
+        EXPECT_EQ(out.tracks[1].events[0].tick, 0u) << order;
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
+TEST(PwhostRender, WritesAGapLongerThanADeltaTimeHolds)
+{
+    ScratchFolder folder;
+    // A note held for two of the longest delta times at 32767 ticks a
+    // quarter (2.3 hours); let through, its note-off follows its note-on
+    // in the output by more than one delta time holds.
+    const Bytes track = Track({{0x00, 0x99, 0x24, 0x64},
+                               {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00},
+                               {0xFF, 0xFF, 0xFF, 0x7F, 0x89, 0x24, 0x00},
+                               {0x00, 0xFF, 0x2F, 0x00}});
+    pwtest::WriteFile(folder / "in.mid", Join({Header(0, 1, 32767), track}));
+    Outcome run = Pwhost(std::string(PW_PLUGIN_PATH)
+                         + " --set 'op: input through=1' --rate 8000 --block 8192 --render "
+                         + Quoted(folder / "in.mid") + " " + Quoted(folder / "out.mid"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    const pwformats::MidiFile out = ReadBack(folder / "out.mid");
+    ASSERT_EQ(out.tracks.size(), 2u);
+    std::vector<pwformats::MidiEvent> notes;
+    for (const auto& e : out.tracks[1].events)
+        if (e.status != 0xFF) notes.push_back(e);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].tick, 0u);
+    EXPECT_EQ(notes[1].status, 0x89);
+    // Ticks are 0.12 samples here: the note-off lands on the tick nearest its sample.
+    const std::uint64_t end = 2ull * 0x0FFFFFFF;
+    EXPECT_LE(notes[1].tick > end ? notes[1].tick - end : end - notes[1].tick, 8u);
 }

@@ -1,5 +1,5 @@
 // Writes the bundle's manifest.ttl, pulsewalk.ttl and presets.ttl from the port table and the engine's own texts and programs.
-//   lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY
+//   lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN (the built VST 2 plug-in, for the demo preset)
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -7,8 +7,8 @@
 #include "lv2/LV2Ports.h"
 #include "plugin/Identity.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/pwhost/Modes.h"
-#include "tools/testhost/TestHost.h"
+#include "pwhost/Modes.h"
+#include "pwhost/PluginHost.h"
 
 namespace {
 
@@ -100,13 +100,6 @@ std::string AudioPort(bool input, std::uint32_t index, const char* symbol, const
            + "\n    ]";
 }
 
-// An engine built in this process for the test host, as the entry point would.
-AEffect* InProcessEntry(audioMasterCallback audioMaster)
-{
-    int error = LoadError::Ok;
-    return (new VSTPlugin(audioMaster, error))->getAeffect();
-}
-
 std::string Base64(const unsigned char* data, std::size_t size)
 {
     static constexpr char Digits[]
@@ -125,10 +118,15 @@ std::string Base64(const unsigned char* data, std::size_t size)
 
 // The demo's program (pwhost --demo) as an LV2 preset: its bank and program
 // as the state holds them, and the port values of that program.
-std::string DemoPreset(const std::string& plugin, const std::string& preset)
+std::string DemoPreset(const std::string& vstPlugin, const std::string& plugin,
+                       const std::string& preset)
 {
-    pwtest::TestHost host;
-    AEffect* fx = host.Instantiate(InProcessEntry);
+    pwhost::PluginHost host;
+    AEffect* fx = host.Load(vstPlugin) ? host.Instantiate() : nullptr;
+    if (!fx) {
+        std::fprintf(stderr, "lv2ttl: cannot load %s\n", vstPlugin.c_str());
+        return "";
+    }
     host.Resume(fx);
     pwhost::SetUpDemoProgram(host, fx);
     void* bank = nullptr;
@@ -163,8 +161,8 @@ bool Write(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY\n", stderr);
+    if (argc != 5) {
+        std::fputs("usage: lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN\n", stderr);
         return 2;
     }
     const std::string dir = argv[1];
@@ -220,7 +218,9 @@ int main(int argc, char** argv)
     ttl += ControlPort(engine, lv2port::Controls[Param::NextStep], false, lv2port::NextStepOut,
                        "next_step_out", "Next Step", initial[Param::NextStep])
            + " .\n";
-    const std::string presets = Prefixes + DemoPreset(plugin, preset);
+    const std::string demo = DemoPreset(argv[4], plugin, preset);
+    if (demo.empty()) return 1;
+    const std::string presets = Prefixes + demo;
     return Write(dir + "/manifest.ttl", manifest) && Write(dir + "/pulsewalk.ttl", ttl)
                    && Write(dir + "/presets.ttl", presets)
                ? 0

@@ -71,13 +71,61 @@ TEST_F(Thru, TrackedNotesAreReleasedOnce)
     EXPECT_EQ(Block({NoteOn(2, 60, 0, 33)}), MidiList{NoteOff(2, 60, 33)});
     // A note-off whose note-on never passed is swallowed.
     EXPECT_EQ(Block({NoteOff(2, 61)}), MidiList{});
-    // Two note-ons of one note share a slot: one note-off, then nothing.
+    // Two note-ons of one note: two note-offs, then nothing.
     EXPECT_EQ(Block({NoteOn(1, 60, 10), NoteOn(1, 60, 20)}),
               (MidiList{NoteOn(1, 60, 10), NoteOn(1, 60, 20)}));
+    EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
     EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{NoteOff(1, 60)});
     EXPECT_EQ(Block({NoteOff(1, 60)}), MidiList{});
     // The same note on another channel is another note.
     EXPECT_EQ(Block({NoteOn(3, 60, 1), NoteOff(4, 60)}), MidiList{NoteOn(3, 60, 1)});
+}
+
+TEST_F(Thru, ReStruckNoteKeepsEveryNoteOff)
+{
+    // A synth that stacks voices on a re-struck key needs one note-off per
+    // note-on, from the host and from a release alike.
+    struct ReStrikeCase {
+        const char* label;
+        MidiList before;              // played, one event a block
+        std::function<void()> change; // then this, and three empty blocks
+        MidiList after;               // what leaves for the host's note-offs and the release
+    };
+    const ReStrikeCase cases[] = {
+        {"on, on, off, off",
+         {NoteOn(1, 60, 90), NoteOn(1, 60, 80), NoteOff(1, 60), NoteOff(1, 60)},
+         [] {},
+         {NoteOff(1, 60), NoteOff(1, 60)}},
+        {"a third note-off finds nothing owed",
+         {NoteOn(1, 60, 90), NoteOn(1, 60, 80), NoteOff(1, 60), NoteOff(1, 60), NoteOff(1, 60)},
+         [] {},
+         {NoteOff(1, 60), NoteOff(1, 60)}},
+        {"In-Thru off after two note-ons",
+         {NoteOn(1, 60, 90), NoteOn(1, 60, 80)},
+         [this] { Set(Param::InputThru, 0.0f); },
+         {NoteOff(1, 60), NoteOff(1, 60)}},
+        {"Thru off after three note-ons and one note-off",
+         {NoteOn(2, 61, 1), NoteOn(2, 61, 2), NoteOn(2, 61, 3), NoteOff(2, 61)},
+         [this] { Set(Param::MidiThru, 0.0f); },
+         {NoteOff(2, 61), NoteOff(2, 61), NoteOff(2, 61)}},
+        {"another trigger note after two note-ons",
+         {NoteOn(3, 62, 9), NoteOn(3, 62, 9)},
+         [this] { Set(Param::TriggerNumber, 0.2f); },
+         {NoteOff(3, 62), NoteOff(3, 62)}},
+    };
+    for (const auto& c : cases) {
+        Reopen();
+        Configure(false, true, true);
+        MidiList offs;
+        auto keepOffs = [&offs](const MidiList& got) {
+            for (const Midi& m : got)
+                if ((m.status & 0xF0) == 0x80) offs.push_back(m);
+        };
+        for (const Midi& m : c.before) keepOffs(Block({m}));
+        c.change();
+        for (int i = 0; i < 3; ++i) keepOffs(Block());
+        EXPECT_EQ(offs, c.after) << c.label;
+    }
 }
 
 TEST_F(Thru, SwitchingThruOffReleasesHeldNotesTwoBlocksLater)
@@ -118,6 +166,8 @@ TEST_F(Thru, FullNoteTableStopsPassingNewNotes)
     EXPECT_EQ(Block({NoteOn(1, 99, 1)}), MidiList{}) << "no slot left";
     EXPECT_EQ(Block({NoteOn(1, 5, 7)}), MidiList{NoteOn(1, 5, 7)})
         << "a held note still retriggers";
+    // Struck twice, the note frees its slot with its second note-off.
+    EXPECT_EQ(Block({NoteOff(1, 5), NoteOn(1, 99, 1)}), MidiList{NoteOff(1, 5)});
     EXPECT_EQ(Block({NoteOff(1, 5), NoteOn(1, 99, 1)}),
               (MidiList{NoteOff(1, 5), NoteOn(1, 99, 1)}));
 }
