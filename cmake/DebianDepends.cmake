@@ -26,3 +26,12 @@ if(NOT depends MATCHES "shlibs:Depends=([^\n]+)")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}")
 file(REMOVE_RECURSE "${work}")
+
+# Debian wants manual pages compressed as the changelog is; they exist only
+# once cpack has installed the files, so this is done here.
+file(GLOB pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/man/man*/*")
+foreach(page IN LISTS pages)
+  if(NOT page MATCHES "\\.gz$")
+    execute_process(COMMAND gzip -9nf "${page}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()

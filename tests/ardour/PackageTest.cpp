@@ -76,8 +76,11 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     fs::path plugin = root / "usr/lib/vst/pulsewalk.so";
     std::vector<fs::path> expected = {root / "usr/share/doc/pulsewalk/changelog.gz",
                                       root / "usr/share/doc/pulsewalk/copyright"};
+    // Manual pages go in compressed, as Debian wants them.
     for (const fs::path& f : InstalledFiles(home, home.Root() / "prefix"))
-        expected.push_back(root / "usr" / f);
+        expected.push_back(
+            root / "usr"
+            / (f.string().starts_with("share/man/") ? f.string() + ".gz" : f.string()));
     EXPECT_EQ(FilesBelow(root), Sorted(expected));
     fs::path stripped = home.Root() / "stripped.so";
     ASSERT_EQ(Tool({"/usr/bin/strip", "-o", stripped.string(), PW_PLUGIN_PATH}, home).code, 0);

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "tests/plugin/engine/EngineHost.h"
-#include "tools/formats/FileBytes.h"
-#include "tools/formats/MidiFile.h"
-#include "tools/formats/PresetFile.h"
+#include "pwhost/formats/FileBytes.h"
+#include "pwhost/formats/MidiFile.h"
+#include "pwhost/formats/PresetFile.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "plugin/Param.h"
 #include "plugin/PlayMode.h"
-#include "tools/formats/FileBytes.h"
-#include "tools/formats/MidiFile.h"
-#include "tools/formats/PresetFile.h"
+#include "pwhost/formats/FileBytes.h"
+#include "pwhost/formats/MidiFile.h"
+#include "pwhost/formats/PresetFile.h"
 #include "tools/testhost/TestHost.h"
 
 namespace {

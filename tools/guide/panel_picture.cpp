@@ -8,8 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "tools/formats/FileBytes.h"
-#include "tools/formats/PresetFile.h"
+#include "pwhost/formats/FileBytes.h"
+#include "pwhost/formats/PresetFile.h"
 #include "tools/testhost/TestHost.h"
 #include "tools/testhost/XEditorHost.h"
 
