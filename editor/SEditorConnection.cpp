@@ -17,6 +17,8 @@ namespace {
 std::recursive_mutex guiLock;
 std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
+// The window WindowExists asks about; its errors answer the question.
+std::atomic<unsigned long> probed{0};
 
 constexpr const char* kErrorNames[] = {
     "Success",   "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
@@ -47,6 +49,9 @@ constexpr std::size_t kGoneWindows = 512;
 // Runs inside Xlib with the connection locked: no Xlib call here.
 Bool KeepError(Display*, XErrorEvent* error, xError*)
 {
+    if (error->resourceid != 0 && error->resourceid == probed.load(std::memory_order_relaxed)
+        && (error->error_code == BadWindow || error->error_code == BadDrawable))
+        return False;
     errors.fetch_add(1, std::memory_order_relaxed);
     vrel::gui::SControl::xerror.store(true, std::memory_order_relaxed);
     std::lock_guard lock(errorMutex);
@@ -106,6 +111,17 @@ void SEditorConnection::KeepErrorsOwn(Display* display)
 unsigned long SEditorConnection::ErrorCount()
 {
     return errors.load(std::memory_order_relaxed);
+}
+
+bool SEditorConnection::WindowExists(Display* display, Window window)
+{
+    if (!display || !window) return false;
+    probed.store(window, std::memory_order_relaxed);
+    XWindowAttributes attributes{};
+    // A round trip: the error, if any, has been read when it returns.
+    const Status found = XGetWindowAttributes(display, window, &attributes);
+    probed.store(0, std::memory_order_relaxed);
+    return found != 0;
 }
 
 int SEditorConnection::Pump(Display* display)

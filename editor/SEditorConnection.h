@@ -30,6 +30,11 @@ public:
     static void KeepErrorsOwn(Display* display);
     static unsigned long ErrorCount();
 
+    // Whether the id names a window the server has: a host may pass one it
+    // destroyed, or something that is not a window. The error it gives is
+    // the answer, not a fault. Call with the lock held, after KeepErrorsOwn.
+    static bool WindowExists(Display* display, Window window);
+
     // Dispatches every event the connection holds; call with the lock held.
     static int Pump(Display* display);
 };

@@ -14,7 +14,9 @@
 #include "vrel/data/datastring.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SCursor.h"
+#include "vrel/gui/XConnection.h"
 #include "vrel/threading/Relaxed.h"
+#include "vrel/threading/SIdleRegistry.h"
 
 using vrel::threading::relaxedExchange;
 using vrel::threading::relaxedLoad;
@@ -55,6 +57,11 @@ SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
 
 SPluginEditor::~SPluginEditor()
 {
+    // The plug-in is going away: calls it recorded are no longer the host's
+    // business, and none may reach the host from a half-destroyed effect
+    // (a host may quit with the editor open, so the close below would).
+    vrel::threading::SIdleRegistry::Instance().Remove({this, &deliverCallback});
+    hostCalls.Clear();
     if (IsOpen()) close();
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
@@ -119,17 +126,25 @@ bool SPluginEditor::open(void* ptr)
 {
     Display* d = SEditorConnection::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
-    if (!d || !host) return false;
+    // A connection whose server went away makes nothing any more.
+    if (!d || !host || vrel::gui::dpsLost.load(std::memory_order_acquire)) return false;
+    SEditorConnection::KeepErrorsOwn(d);
+    {
+        // Nothing is made for a window that does not exist.
+        std::lock_guard lock(SEditorConnection::Lock());
+        if (!SEditorConnection::WindowExists(d, host)) return false;
+    }
     // Hosts open and close alternately; one that opens again without a close
     // gets the panel moved, not a second one.
     if (IsOpen()) close();
-    SEditorConnection::KeepErrorsOwn(d);
+    // The host hears of the size before the lock is taken: it may answer
+    // from a thread that waits for one of ours.
+    AskHostForSize(host, Width, Height);
     {
         std::lock_guard lock(SEditorConnection::Lock());
         systemHandle = ptr;
         parentWindow = host;
         globals->SetHostWindow(host);
-        SetSize(Width, Height);
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
         SEditorConnection::Pump(d);
@@ -144,12 +159,14 @@ bool SPluginEditor::open(void* ptr)
         panel->Reparent(static_cast<int>(host));
         panel->SetSize(Width, Height);
         panel->Show();
-        // The arrow over the panel lives on the host's window while open.
+        // The arrow lives on the panel's own window: the host may destroy its
+        // window at any time after the close, and no request of ours may name
+        // it then.
         if (!cursor) {
             cursor = new vrel::gui::SCursor;
             cursor->CreateDefault();
         }
-        cursor->window = host;
+        cursor->window = panelWindow;
         globals->defaultCursor = cursor;
         // Hosts that read their window's first child right after this call
         // find the panel there with its properties: the requests went out on
@@ -158,6 +175,10 @@ bool SPluginEditor::open(void* ptr)
         panel->CreateIdleTimer(IdlePeriodMs, false);
         panel->CreateIdleFunction(&idleCallback, this);
     }
+    // Stays for the editor's life, so that no close waits for a delivery.
+    vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
+    // Events are dispatched as they arrive while open.
+    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
@@ -166,12 +187,12 @@ bool SPluginEditor::open(void* ptr)
 
 void SPluginEditor::close()
 {
+    if (relaxedExchange(opened, false)) vrel::threading::SIdleRegistry::Instance().Unwatch();
     SetEditorClosed(true);
-    relaxedStore(opened, false);
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::unique_lock lock(SEditorConnection::Lock());
     Display* d = SEditorConnection::Get();
     if (panel && d) {
         // A host that destroyed its window before this call took the panel's
@@ -201,6 +222,9 @@ void SPluginEditor::close()
     parentWindow = 0;
     globals->SetHostWindow(0);
     systemHandle = nullptr;
+    lock.unlock();
+    // On the host's thread and without the lock: what the last clicks asked.
+    hostCalls.Deliver(plugin);
 }
 
 void SPluginEditor::MakeParking()
@@ -228,15 +252,26 @@ void SPluginEditor::idle()
     std::lock_guard lock(SEditorConnection::Lock());
     Display* d = SEditorConnection::Get();
     // Nobody else reads our connection: its events are dispatched here.
-    SEditorConnection::Pump(d);
+    const int events = SEditorConnection::Pump(d);
     if (!IsOpen() || !panel) return;
     CheckPanel();
     if (panelLost) return;
+    bool refreshed = true;
     if (TakeFullRefresh())
         update();
     else if (TakeIndexedPending())
         updateIndexed();
-    if (d) XFlush(d);
+    else
+        refreshed = false;
+    if (!d) return;
+    if (events > 0 || refreshed) {
+        // The repaints this pass sent to our own windows come back through
+        // the server: one round trip, and they are painted in this pass.
+        XSync(d, False);
+        SEditorConnection::Pump(d);
+        CheckPanel();
+    }
+    XFlush(d);
 }
 
 void SPluginEditor::idleslow()
@@ -284,19 +319,41 @@ void SPluginEditor::updateAtIndex(long index)
 
 void SPluginEditor::SetSize(int width, int height)
 {
-    if (plugin) {
-        plugin->editorRect.top = 0;
-        plugin->editorRect.left = 0;
-        plugin->editorRect.bottom = static_cast<int16>(height);
-        plugin->editorRect.right = static_cast<int16>(width);
-        char sizeWindow[] = "sizeWindow";
-        if (plugin->canHostDo(sizeWindow) != 1 && parentWindow)
-            if (Display* d = SEditorConnection::Get())
-                XResizeWindow(d, parentWindow, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height));
-        plugin->sizeWindow(width, height);
-    }
+    AskHostForSize(parentWindow, width, height);
     if (panel) panel->SetSize(width, height);
+}
+
+void SPluginEditor::AskHostForSize(Window host, int width, int height)
+{
+    if (!plugin) return;
+    plugin->editorRect.top = 0;
+    plugin->editorRect.left = 0;
+    plugin->editorRect.bottom = static_cast<int16>(height);
+    plugin->editorRect.right = static_cast<int16>(width);
+    char sizeWindow[] = "sizeWindow";
+    if (plugin->canHostDo(sizeWindow) != 1 && host)
+        if (Display* d = SEditorConnection::Get())
+            XResizeWindow(d, host, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    plugin->sizeWindow(width, height);
+}
+
+void SPluginEditor::HostIdle()
+{
+    relaxedStore(hostIdles, true);
+    hostCalls.Deliver(plugin);
+}
+
+void SPluginEditor::Automate(int index, float value)
+{
+    if (!plugin) return;
+    plugin->setParameter(index, value);
+    hostCalls.Push(audioMasterAutomate, index, value);
+}
+
+void SPluginEditor::deliverstatic(void* editor)
+{
+    auto* e = static_cast<SPluginEditor*>(editor);
+    if (e && !relaxedLoad(e->hostIdles)) e->hostCalls.Deliver(e->plugin);
 }
 
 bool SPluginEditor::TakeFullRefresh()

@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 
+#include "editor/SHostCalls.h"
 #include "plugin/Identity.h"
 #include "vrel/gui/SControl.h"
 #include "vst/AEffEditor.h"
@@ -47,6 +48,8 @@ public:
     // Writes the editor rectangle, resizes the host's window itself unless the
     // host says it does ("sizeWindow"), asks the host, sizes the panel.
     void SetSize(int width, int height);
+    // SetSize's part with the host, made without the GUI lock.
+    void AskHostForSize(Window host, int width, int height);
 
     // Idle-thread side of the marks: each reads and clears one flag.
     bool TakeFullRefresh();
@@ -55,8 +58,21 @@ public:
     bool IsOpen() const;
 
     static void idlestatic(void* editor);
+    // The loop thread's delivery of host calls, for a host that never idles.
+    static void deliverstatic(void* editor);
+
+    // effEditIdle, on the host's thread: from now on the host's calls are
+    // made there, and the ones recorded so far are made now.
+    void HostIdle();
+    // Records a parameter change of the panel for the host; the plug-in's
+    // own state is changed by the caller at once.
+    void Automate(int index, float value);
 
     void (*idleCallback)(void*) = idlestatic;
+    void (*deliverCallback)(void*) = deliverstatic;
+    SHostCalls hostCalls;
+    // The host has called effEditIdle at least once.
+    bool hostIdles = false;
     SGlobals* globals;
     std::unique_ptr<SPluginPanel> panel;
     // The same object as `effect`. Typed as the adapter: the editor is built

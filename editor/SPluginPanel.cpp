@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include "editor/SGlobals.h"
+#include "editor/SPluginEditor.h"
 #include "editor/SStaticData.h"
 #include "plugin/Identity.h"
 #include "plugin/Param.h"
@@ -334,18 +335,9 @@ void SPluginPanel::MouseStateChanged(bool* state, int code)
     const bool press = code == msButton1 || code == msButton3 || code == msButton2;
     const bool doublePress = code == msDouble1 || code == msDouble3 || code == msDouble2;
     if (!press && !doublePress) return;
-    Display* d = vrel::gui::CurrentDisplay();
-    if (!d) return;
-    Window root = 0;
-    Window child = 0;
-    int rx = 0;
-    int ry = 0;
-    int wx = 0;
-    int wy = 0;
-    unsigned mask = 0;
-    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
-    Point p{rx, ry};
-    GetScreen2Client(p);
+    if (!input) return;
+    // Where the press happened, not where the pointer is by now.
+    const Point p{input->pressX, input->pressY};
     if (tooltip && tooltip->indicatorRect.Contains(p.x, p.y)) {
         tooltip->ToggleTooltips();
         // Painted by the dispatcher, serialised with every other paint.
@@ -363,7 +355,12 @@ const SPluginPanel::Binding* SPluginPanel::BindingOf(const SControl* sender) con
 
 void SPluginPanel::Automate(int index, float value)
 {
-    if (plugin) plugin->setParameterAutomated(index, value);
+    if (!plugin) return;
+    // Through the editor, which makes the host call on a thread of the host's.
+    if (plugin->editor)
+        plugin->editor->Automate(index, value);
+    else
+        plugin->setParameterAutomated(index, value);
 }
 
 void SPluginPanel::ParseEvent(SEvent* event)

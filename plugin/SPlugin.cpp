@@ -64,7 +64,9 @@ intptr SPlugin::dispatcher(int32 opcode, int32 index, intptr value, void* ptr, f
         if (editor) editor->close();
         return 1;
     case effEditIdle:
-        // The editor refreshes itself on the toolkit's idle thread.
+        // The editor refreshes itself on the toolkit's idle thread; here the
+        // host's thread makes the calls the panel recorded for it.
+        if (editor) editor->HostIdle();
         return 0;
     default:
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);

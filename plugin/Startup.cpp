@@ -21,6 +21,7 @@ struct OwnConnection {
         const char* name = std::getenv("DISPLAY");
         Display* display = XOpenDisplay(name ? name : ":0.0");
         if (display) {
+            vrel::gui::SurviveLoss(display, &vrel::gui::dpsLost);
             XFlush(display);
         } else {
             std::fputs("Error: XOpenDisplay failed.\n", stderr);
@@ -29,8 +30,9 @@ struct OwnConnection {
     }
     ~OwnConnection()
     {
-        if (Display* display = vrel::gui::dps.exchange(nullptr, std::memory_order_acq_rel))
-            XCloseDisplay(display);
+        Display* display = vrel::gui::dps.exchange(nullptr, std::memory_order_acq_rel);
+        // A lost connection is left alone: Xlib may wait on it for good.
+        if (display && !vrel::gui::dpsLost.load(std::memory_order_acquire)) XCloseDisplay(display);
     }
     OwnConnection(const OwnConnection&) = delete;
     OwnConnection& operator=(const OwnConnection&) = delete;

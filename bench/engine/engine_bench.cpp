@@ -1,5 +1,6 @@
 // processReplacing with 2 x 512 frames and 0, 16 or 256 MIDI events per block,
-// next to a plain copy of the same buffers (the floor no plug-in can beat).
+// next to a plain copy of the same buffers (the floor no plug-in can beat);
+// "ns_per_event" is the time each event adds to that floor.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -100,8 +101,11 @@ void ProcessReplacing(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    const double block = took.count() / static_cast<double>(state.iterations());
     state.counters["copy_ns"] = copy;
-    state.counters["x_copy"] = took.count() / static_cast<double>(state.iterations()) / copy;
+    state.counters["x_copy"] = block / copy;
+    // What each event adds to the block beyond its floor, the copy.
+    if (count) state.counters["ns_per_event"] = (block - copy) / count;
     fx->dispatcher(fx, effClose, 0, 0, nullptr, 0.0f);
 }
 BENCHMARK(ProcessReplacing)->Arg(0)->Arg(16)->Arg(256);

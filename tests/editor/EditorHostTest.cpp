@@ -21,25 +21,12 @@
 using pwtest::EmbedStyle;
 using pwtest::XEditorHost;
 
-using pwtest::C0;
-using pwtest::C23;
-using pwtest::kBackground;
-using pwtest::Spot;
-
 namespace {
 
-// Painted texts: some pixel of each box shows the colour.
-struct TextBox {
-    const char* what;
-    int left, top, right, bottom;
-    unsigned long rgb;
-};
-
-constexpr TextBox kTexts[] = {
-    {"INPUT", 42, 130, 75, 142, C23},
-    {"OUTPUT", 367, 130, 410, 142, C23},
-    {"program name", 23, 47, 90, 60, C0},
-};
+using pwtest::PanelBackground;
+using pwtest::PanelTexts;
+using Spot = pwtest::PanelSpot;
+using TextBox = pwtest::PanelTextBox;
 
 bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
 {
@@ -64,7 +51,7 @@ bool BoxShows(XEditorHost& host, const TextBox& box)
 
 bool Painted(XEditorHost& host)
 {
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         if (host.Pixel(s.x, s.y) != s.rgb) return false;
     return true;
 }
@@ -74,13 +61,13 @@ void ExpectPainted(XEditorHost& host)
 {
     WaitFor(host, [&] {
         if (!Painted(host)) return false;
-        for (const TextBox& t : kTexts)
+        for (const TextBox& t : PanelTexts)
             if (!BoxShows(host, t)) return false;
         return true;
     });
-    for (const Spot& s : kBackground)
+    for (const Spot& s : PanelBackground)
         EXPECT_EQ(host.Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
-    for (const TextBox& t : kTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
+    for (const TextBox& t : PanelTexts) EXPECT_TRUE(BoxShows(host, t)) << t.what;
 }
 
 class EditorHost : public ::testing::TestWithParam<EmbedStyle> {
@@ -205,6 +192,52 @@ INSTANTIATE_TEST_SUITE_P(Styles, EditorHost, ::testing::ValuesIn(pwtest::kEmbedS
 });
 
 // A host that opens a connection per editor window, a thousand times over.
+// A host may pass a window it has destroyed already, or an id that is no
+// window at all: the open fails, and makes nothing on the server.
+TEST(EditorLifetime, NoEditorForAWindowThatIsGoneOrNoWindow)
+{
+    pwtest::StderrCapture errors;
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    auto topLevels = [&] {
+        Window r = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned n = 0;
+        XQueryTree(d, root, &r, &parent, &children, &n);
+        if (children) XFree(children);
+        return n;
+    };
+    const Window gone = XCreateSimpleWindow(d, root, 0, 0, 450, 192, 0, 0, 0);
+    XDestroyWindow(d, gone);
+    const Pixmap pixmap = XCreatePixmap(d, root, 8, 8, DefaultDepth(d, DefaultScreen(d)));
+    XSync(d, False);
+    const unsigned before = topLevels();
+    for (const XID id : {static_cast<XID>(gone), static_cast<XID>(pixmap)}) {
+        SCOPED_TRACE(id == gone ? "destroyed window" : "pixmap");
+        EXPECT_EQ(plugin.Dispatch(effect, effEditOpen, 0, 0,
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(id))),
+                  0);
+        plugin.Dispatch(effect, effEditClose);
+        XSync(d, False);
+        EXPECT_EQ(topLevels(), before) << "no window made";
+    }
+    // A good window afterwards still gets the whole editor.
+    XEditorHost host(EmbedStyle::NullDisplay);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    EXPECT_EQ(host.Close(effect), 1);
+    plugin.Close(effect);
+    XFreePixmap(d, pixmap);
+    XCloseDisplay(d);
+    EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
+}
+
 TEST(EditorLifetime, AThousandOpensWithANewConnectionEach)
 {
     pwtest::StderrCapture errors;

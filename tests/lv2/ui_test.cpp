@@ -118,7 +118,7 @@ protected:
 
     bool Painted()
     {
-        for (const auto& s : pwtest::kBackground)
+        for (const auto& s : pwtest::PanelBackground)
             if (Pixel(s.x, s.y) != s.rgb) return false;
         return true;
     }
@@ -200,7 +200,7 @@ TEST_F(Lv2Ui, OpensInTheParentPaintsThePanelAndAsksForTheProgram)
     for (const auto& size : sizes) EXPECT_EQ(size, (std::pair<int, int>{450, 192}));
 
     EXPECT_TRUE(WaitFor([&] { return Painted(); }));
-    for (const auto& s : pwtest::kBackground)
+    for (const auto& s : pwtest::PanelBackground)
         EXPECT_EQ(Pixel(s.x, s.y), s.rgb) << s.what << " at " << s.x << "," << s.y;
 
     // The first thing written is a patch:Get to the engine's input.

@@ -1,6 +1,8 @@
 // The message box a musician sees: start-up refusals and rejected chunks, on a real X server.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
@@ -151,6 +153,48 @@ TEST_F(MessageBox, ScannerThatReturnsWithTheBoxUpEnds)
     EXPECT_TRUE(ended) << "the scanner did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Gone());
+}
+
+// The scanner of the next test: refused, it unloads the plug-in at once,
+// while the box may still be in the making on its thread. Runs only in that
+// test's child process.
+TEST(UnloadChild, UnloadsSoonAfterEachRefusal)
+{
+    if (!std::getenv("PW_UNLOAD_CHILD"))
+        GTEST_SKIP() << "run by UnloadSoonAfterARefusedStartUpReturns";
+    for (int delayMs : {0, 1, 2, 3, 5, 10})
+        for (int round = 0; round < 20; ++round) {
+            TestHost host({.product = "Usine Hollyhock"});
+            ASSERT_TRUE(host.Load(PW_PLUGIN_PATH)) << host.Error();
+            ASSERT_EQ(host.Instantiate(), nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            host.Unload();
+        }
+}
+
+// In a child process: a hang there is a failure here, not a stuck test.
+TEST(MessageBoxUnload, UnloadSoonAfterARefusedStartUpReturns)
+{
+    setenv("PW_UNLOAD_CHILD", "1", 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/proc/self/exe", "scanner", "--gtest_filter=UnloadChild.*", nullptr);
+        _exit(127);
+    }
+    unsetenv("PW_UNLOAD_CHILD");
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "an unload did not return";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(MessageBox, NewerBankShowsTheWarningWhileTheEngineRuns)

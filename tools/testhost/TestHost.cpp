@@ -137,6 +137,7 @@ intptr TestHost::Callback(AEffect* effect, int32 opcode, int32 index, intptr val
                           float opt)
 {
     TestHost* host = HostOf(effect);
+    if (host && host->onRequest) host->onRequest(opcode, index, opt);
     return host ? host->Answer(opcode, index, value, ptr, opt) : 0;
 }
 

@@ -1,6 +1,7 @@
 // A small VST 2 host for tests: loads a built plug-in, answers its requests and records them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -79,6 +80,10 @@ public:
     void ClearRecords();
 
     HostConfig config;
+    // Runs first on every request, on the plug-in's calling thread and
+    // outside the host's lock: tests that answer the way one host does
+    // (blocking, or watching threads). Set it before Instantiate.
+    std::function<void(int32 opcode, int32 index, float opt)> onRequest;
 
 private:
     static intptr Callback(AEffect* effect, int32 opcode, int32 index, intptr value, void* ptr,

@@ -40,25 +40,6 @@ void CursorFree(SControl* c)
     if (HasDefaultCursor(c)) c->globals->defaultCursor->Free();
 }
 
-// Whether the pointer lies inside the control's client rectangle (edges
-// included). A round trip: asked only when there is a cursor to set.
-bool PointerInside(Display* d, SControl* c)
-{
-    Window root = 0;
-    Window child = 0;
-    int rx = 0;
-    int ry = 0;
-    int wx = 0;
-    int wy = 0;
-    unsigned mask = 0;
-    if (!c->window
-        || !XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask))
-        return false;
-    Point p{rx, ry};
-    c->GetScreen2Client(p);
-    return c->client.Contains(p.x, p.y);
-}
-
 int ModifierMask(const bool* s)
 {
     return (s[msShift] ? modShift : 0) | (s[msControl] ? modControl : 0) | (s[msAlt] ? modAlt : 0);
@@ -152,6 +133,15 @@ SControl* InputTarget(SControl* c)
     return held ? held : c;
 }
 
+// The event's position in the target's window. A drag read late was not yet
+// captured when the server made its events: those past the pressed window
+// went to the window under the pointer, in that window's coordinates.
+Point InTarget(const SControl* c, const SControl* target, int x, int y, int rootX, int rootY)
+{
+    if (target == c || !target->input) return Point{x, y};
+    return Point{rootX - target->input->originX, rootY - target->input->originY};
+}
+
 int OnKey(SControl* c, XKeyEvent& e)
 {
     if (!c->Enabled()) return 1;
@@ -230,6 +220,10 @@ int OnButtonPress(SControl* c, XButtonEvent& e)
     }
     in->lastPressTime = static_cast<unsigned>(e.time);
     in->lastButton = static_cast<int>(e.button);
+    in->pressX = e.x;
+    in->pressY = e.y;
+    in->originX = e.x_root - e.x;
+    in->originY = e.y_root - e.y;
 
     s[msInside] = true;
     s[msEntered] = s[msLeft] = s[msReleased] = s[msWheel] = false;
@@ -266,7 +260,8 @@ int OnButtonRelease(SControl* c, XButtonEvent& e)
     }
     t->Modifiers(static_cast<int>(e.state));
     if (!wasReleased) t->MouseStateChanged(s, msReleased);
-    t->MousePosition(e.x, e.y);
+    const Point p = InTarget(c, t, e.x, e.y, e.x_root, e.y_root);
+    t->MousePosition(p.x, p.y);
     if ((t->style & styleCapture) && s[msCaptured]) {
         t->MouseReleaseCapture();
         t->MouseStateChanged(s, msCaptured);
@@ -292,7 +287,8 @@ int OnMotion(SControl* c, XMotionEvent& e)
         s[msEntered] = s[msMoving] = s[msWheel] = false;
         t->Modifiers(static_cast<int>(e.state));
     }
-    t->MousePosition(e.x, e.y);
+    const Point p = InTarget(c, t, e.x, e.y, e.x_root, e.y_root);
+    t->MousePosition(p.x, p.y);
     return 0;
 }
 
@@ -450,8 +446,9 @@ int SControl::eventProc(XEvent* ev)
     case LeaveNotify:
         return OnCrossing(c, ev->xcrossing);
     case FocusIn:
+        // The cursor follows the crossing events, which come with every
+        // map, unmap and focus change under the pointer: no query here.
         c->Focussing(true);
-        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         return 0;
     case FocusOut:
         if ((c->style & stylePopup) && c->input->state[msCaptured]) {
@@ -474,11 +471,9 @@ int SControl::eventProc(XEvent* ev)
     case NoExpose:
         return 1;
     case UnmapNotify:
-        if (c->parent && HasDefaultCursor(c) && PointerInside(d, c->parent)) CursorSet(c);
         c->ClearStateBits(stateVisible);
         return 0;
     case MapNotify:
-        if (HasDefaultCursor(c) && PointerInside(d, c)) CursorSet(c);
         c->SetState(stateVisible);
         return 0;
     case ConfigureNotify: {

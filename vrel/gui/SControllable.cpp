@@ -152,9 +152,11 @@ void SControllable<int, false>::ValueChange(bool up, int amount)
     SendControlEvent();
 }
 
-bool SControllable<int, false>::PointerInZone(Point& p)
+bool SControllable<int, false>::PressInZone(Point& p) const
 {
-    return PointerInWindow(p) && handleZone.Contains(p.x, p.y);
+    if (!input) return false;
+    p = Point{input->pressX, input->pressY};
+    return handleZone.Contains(p.x, p.y);
 }
 
 void SControllable<int, false>::MouseStateChanged(bool* state, int code)
@@ -191,7 +193,7 @@ void SControllable<int, false>::MouseStateChanged(bool* state, int code)
             RefreshOutlines();
         }
         Point p{};
-        if (!widgetOption || !PointerInZone(p)) break;
+        if (!widgetOption || !PressInZone(p)) break;
         if (state[msButton2] || state[msDouble2]) {
             const int v = GetValue();
             const int middle = handleZone.left + ((handleZone.right - handleZone.left) >> 1);
@@ -218,7 +220,7 @@ void SControllable<int, false>::MouseStateChanged(bool* state, int code)
     case msCaptured: {
         // A drag only goes on when the press was inside the zone.
         Point p{};
-        if (state[msCaptured] && !PointerInZone(p)) MouseReleaseCapture();
+        if (state[msCaptured] && !PressInZone(p)) MouseReleaseCapture();
         break;
     }
     default:

@@ -81,8 +81,8 @@ public:
 protected:
     int HandleColour() const { return controlColours[3]; }
     void MakeBuffer(int width, int height);
-    // Whether the pointer is in the handle zone now (asked of the server).
-    bool PointerInZone(Point& p);
+    // Whether the last press lay in the handle zone; p gets its position.
+    bool PressInZone(Point& p) const;
 };
 
 } // namespace vrel::gui

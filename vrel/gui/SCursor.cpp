@@ -1,6 +1,10 @@
 #include "vrel/gui/SCursor.h"
 
+#include "vrel/gui/SCOL.h"
 #include "vrel/gui/XConnection.h"
+
+// Last: its macros clash with the standard library headers.
+#include <X11/Xlibint.h>
 
 namespace vrel::gui {
 
@@ -69,6 +73,65 @@ public:
     Pixmap pixmap;
 };
 
+// Xlib hands every depth-1 pixmap, bitmap image and bitmap cursor to
+// libXcursor, which it loads for that: the library asks the server about
+// RENDER (round trips) and looks the shape up in the cursor themes on disk.
+// The arrow needs none of it, so its pixmaps and the cursor are made with
+// the protocol's own requests, and the bits are drawn with a GC. (The
+// request macros name the connection `dpy`.)
+Pixmap CreateBitmap(Display* dpy, Window root, const Bits& bits)
+{
+    Pixmap pixmap;
+    {
+        LockDisplay(dpy);
+        xCreatePixmapReq* req;
+        GetReq(CreatePixmap, req);
+        req->pid = pixmap = XAllocID(dpy);
+        req->drawable = root;
+        req->width = SCursor::Size;
+        req->height = SCursor::Size;
+        req->depth = 1;
+        UnlockDisplay(dpy);
+        SyncHandle();
+    }
+    GC gc = XCreateGC(dpy, pixmap, 0, nullptr);
+    XSetForeground(dpy, gc, 0);
+    XFillRectangle(dpy, pixmap, gc, 0, 0, SCursor::Size, SCursor::Size);
+    XSetForeground(dpy, gc, 1);
+    XPoint points[SCursor::Size * SCursor::Size];
+    int count = 0;
+    for (int row = 0; row < SCursor::Size; ++row)
+        for (int col = 0; col < SCursor::Size; ++col)
+            if (bits.data[row * 3 + col / 8] & (1 << (col % 8)))
+                points[count++] = {static_cast<short>(col), static_cast<short>(row)};
+    XDrawPoints(dpy, pixmap, gc, points, count, CoordModeOrigin);
+    XFreeGC(dpy, gc);
+    return pixmap;
+}
+
+Cursor CreateCursor(Display* dpy, Pixmap source, Pixmap shape, const XColor& fore,
+                    const XColor& back)
+{
+    Cursor cursor;
+    LockDisplay(dpy);
+    xCreateCursorReq* req;
+    GetReq(CreateCursor, req);
+    req->cid = cursor = XAllocID(dpy);
+    req->source = source;
+    req->mask = shape;
+    req->foreRed = fore.red;
+    req->foreGreen = fore.green;
+    req->foreBlue = fore.blue;
+    req->backRed = back.red;
+    req->backGreen = back.green;
+    req->backBlue = back.blue;
+    req->x = 0;
+    req->y = 0;
+    UnlockDisplay(dpy);
+    SyncHandle();
+    return cursor;
+}
+
 } // namespace
 
 SCursor::~SCursor()
@@ -84,7 +147,8 @@ SCursor::~SCursor()
 
 Display* SCursor::Connection() const
 {
-    return display ? display : CurrentDisplay();
+    if (display) return Usable(display) ? display : nullptr;
+    return CurrentDisplay();
 }
 
 void SCursor::Set()
@@ -108,23 +172,27 @@ bool SCursor::CreateDefault()
     if (!d) return false;
     const int screen = DefaultScreen(d);
     const Colormap colormap = DefaultColormap(d, screen);
+    const Visual* visual = DefaultVisual(d, screen);
     XColor orange{};
     orange.red = 0xff00;
     orange.green = 0x7f00;
     orange.blue = 0;
     orange.flags = DoRed | DoGreen | DoBlue;
-    // The cursor takes the colour's components; a full colormap changes nothing.
-    XAllocColor(d, colormap, &orange);
     XColor black{};
-    black.pixel = BlackPixel(d, screen);
-    XQueryColor(d, colormap, &black);
+    // The cursor takes the colours' components as the screen shows them: a
+    // TrueColor visual tells them without a request; elsewhere the server
+    // does (a full colormap changes nothing).
+    if (!ComputeTrueColour(visual, orange)) XAllocColor(d, colormap, &orange);
+    if (!ComputeTrueColour(visual, black)) {
+        black.pixel = BlackPixel(d, screen);
+        XQueryColor(d, colormap, &black);
+    }
 
     const Window root = RootWindow(d, screen);
-    ScopedPixmap source(d, XCreateBitmapFromData(d, root, image.data, Size, Size));
-    ScopedPixmap shape(d, XCreateBitmapFromData(d, root, mask.data, Size, Size));
-    if (!source.pixmap || !shape.pixmap) return false;
+    ScopedPixmap source(d, CreateBitmap(d, root, image));
+    ScopedPixmap shape(d, CreateBitmap(d, root, mask));
     if (cursor && display) XFreeCursor(display, cursor);
-    cursor = XCreatePixmapCursor(d, source.pixmap, shape.pixmap, &black, &orange, 0, 0);
+    cursor = CreateCursor(d, source.pixmap, shape.pixmap, black, orange);
     display = d;
     invisible = false;
     return cursor != 0;

@@ -17,6 +17,22 @@ namespace vrel::gui {
 
 namespace {
 
+// Xlib loads libXcursor the first time a bitmap or a cursor is made, and
+// loading takes the loader's lock. An unload holds that lock while it waits
+// for the box's thread, so the box's first bitmaps and cursor must not be the
+// process's first: these are made and freed on the caller's thread instead.
+void LoadXlibModules(Display* d)
+{
+    static constexpr char bits[2] = {};
+    const Pixmap bitmap = XCreateBitmapFromData(d, DefaultRootWindow(d), bits, 2, 2);
+    if (!bitmap) return;
+    XColor colour{};
+    if (const Cursor cursor = XCreatePixmapCursor(d, bitmap, bitmap, &colour, &colour, 0, 0))
+        XFreeCursor(d, cursor);
+    XFreePixmap(d, bitmap);
+    XFlush(d);
+}
+
 void WriteToStandardError(const std::string& caption, const std::string& text)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -40,7 +56,7 @@ public:
     InfoBox(const InfoBox&) = delete;
     InfoBox& operator=(const InfoBox&) = delete;
 
-    void Post(const char* text, const char* caption, const char* displayName)
+    void Post(const char* text, const char* caption, Display* d)
     {
         std::lock_guard lock(mutex);
         if (failed) {
@@ -57,7 +73,8 @@ public:
                 return;
             }
             stopping = false;
-            thread = std::thread(&InfoBox::Run, this, std::string(displayName));
+            LoadXlibModules(d);
+            thread = std::thread(&InfoBox::Run, this, std::string(DisplayString(d)));
         } else {
             Wake();
         }
@@ -70,6 +87,11 @@ public:
             if (!thread.joinable()) return;
             stopping = true;
             Wake();
+        }
+        // A thread never joins itself (an exit on the box's thread runs this).
+        if (thread.get_id() == std::this_thread::get_id()) {
+            thread.detach();
+            return;
         }
         thread.join();
         close(wake[0]);
@@ -96,9 +118,11 @@ private:
             pending = false;
             return;
         }
+        SurviveLoss(own, &lost);
         threadDisplay = own;
         std::unique_ptr<SMessageDialog> box;
-        for (;;) {
+        // A lost server ends the box quietly; later messages go to standard error.
+        while (!lost.load(std::memory_order_acquire)) {
             std::string text;
             std::string caption;
             bool show = false;
@@ -122,8 +146,11 @@ private:
                 XNextEvent(own, &e);
                 SControl::eventProc(&e);
             }
+            if (lost.load(std::memory_order_acquire)) break;
             pollfd fds[2] = {{ConnectionNumber(own), POLLIN, 0}, {wake[0], POLLIN, 0}};
             poll(fds, 2, -1);
+            // Hang-up: the next XPending finds the loss.
+            if (fds[0].revents & (POLLHUP | POLLERR)) XPending(own);
             if (fds[1].revents & POLLIN) {
                 char drain[64];
                 while (read(wake[0], drain, sizeof drain) > 0) {
@@ -133,6 +160,10 @@ private:
         box.reset();
         threadDisplay = nullptr;
         XCloseDisplay(own);
+        if (lost.load(std::memory_order_acquire)) {
+            std::lock_guard lock(mutex);
+            failed = true;
+        }
     }
 
     std::mutex mutex;
@@ -142,8 +173,10 @@ private:
     std::string pendingCaption;
     bool pending = false;
     bool stopping = false;
-    // No connection could be opened: messages go to standard error.
+    // No connection could be opened, or it was lost: messages go to
+    // standard error.
     bool failed = false;
+    std::atomic<bool> lost{false};
 };
 
 } // namespace
@@ -157,7 +190,7 @@ void SInfo(const char* text, const char* caption)
         WriteToStandardError(c, t);
         return;
     }
-    InfoBox::Instance().Post(t, c, DisplayString(d));
+    InfoBox::Instance().Post(t, c, d);
 }
 
 void SInfoShutdown()

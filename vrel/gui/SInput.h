@@ -109,6 +109,14 @@ public:
     unsigned lastPressTime = 0;
     int reserved1 = -1;
     int keyState = 0;
+    // Where the last press happened, in this window, as its event says: a
+    // gesture is judged by its events, however late they are read.
+    int pressX = -1;
+    int pressY = -1;
+    // The window's place on the screen at that press: pointer events that
+    // reach another of our windows during the drag are moved into this one.
+    int originX = 0;
+    int originY = 0;
 };
 
 } // namespace vrel::gui::context

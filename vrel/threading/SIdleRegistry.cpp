@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "vrel/threading/Relaxed.h"
 
 namespace vrel::threading {
@@ -16,6 +20,56 @@ SIdleRegistry& SIdleRegistry::Instance()
 SIdleRegistry::~SIdleRegistry()
 {
     StopThread();
+    if (wakeFd >= 0) close(wakeFd);
+}
+
+void SIdleRegistry::Watch(int fd)
+{
+    std::lock_guard lock(mutex);
+    if (fd < 0) return;
+    if (wakeFd < 0) wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ++watchers;
+    watchedFd = fd;
+    Wake();
+}
+
+void SIdleRegistry::Unwatch()
+{
+    std::lock_guard lock(mutex);
+    if (watchers > 0 && --watchers == 0) watchedFd = -1;
+    Wake();
+}
+
+void SIdleRegistry::Wake()
+{
+    if (wakeFd < 0) return;
+    const eventfd_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
+}
+
+void SIdleRegistry::Sleep(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Run>& self,
+                          std::chrono::steady_clock::time_point until)
+{
+    const int fd = watchedFd;
+    const int wake = wakeFd;
+    if (fd < 0 || wake < 0) {
+        changed.wait_until(lock, until, [&] { return self->stop; });
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || self->stop) return;
+    // Outside the lock: Add, Remove and Stop must not wait for the poll.
+    lock.unlock();
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    poll(fds, 2, static_cast<int>(left.count()));
+    if (fds[1].revents & POLLIN) {
+        eventfd_t drained = 0;
+        [[maybe_unused]] const ssize_t n = read(wake, &drained, sizeof drained);
+    }
+    lock.lock();
+    // A connection that is gone stays readable: back to the periods alone.
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && watchedFd == fd) watchedFd = -1;
 }
 
 void SIdleRegistry::Add(SIdleData entry)
@@ -93,6 +147,7 @@ void SIdleRegistry::StopLocked(std::unique_lock<std::mutex>& lock)
     if (!stopping) return;
     stopping->stop = true;
     changed.notify_all();
+    Wake();
     if (fromIdleThread) return;
     changed.wait(lock, [&] { return stopping->exited; });
 }
@@ -115,7 +170,11 @@ void SIdleRegistry::Loop(const std::shared_ptr<Run>& self)
     self->self = pthread_self();
     self->selfKnown = true;
     const auto period = std::chrono::milliseconds(self->periodMs);
+    auto next = std::chrono::steady_clock::now();
     while (!self->stop) {
+        // A pass woken early by input keeps the periods' own beat.
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= next) next = now + period;
         // By index, re-reading the size after every call: callbacks may add
         // or remove entries.
         for (std::size_t i = 0; !self->stop && i < idledata.size(); ++i) {
@@ -131,7 +190,7 @@ void SIdleRegistry::Loop(const std::shared_ptr<Run>& self)
             calling = false;
             changed.notify_all();
         }
-        changed.wait_for(lock, period, [&] { return self->stop; });
+        Sleep(lock, self, next);
     }
     self->exited = true;
     changed.notify_all();

@@ -1,6 +1,7 @@
 // The process-wide idle registry and the idle thread that walks it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -46,6 +47,12 @@ public:
     void DetachTimer();
     // Stops the idle thread; waits for it unless called from it.
     void StopThread();
+    // Between passes the thread also wakes when this descriptor (an X
+    // connection) has input, so its events are dispatched as they come, not
+    // at the next period. The periods stay as they are. Counted: each Watch
+    // is ended by one Unwatch, and the last one ends the watching.
+    void Watch(int fd);
+    void Unwatch();
     bool Running();
 
 private:
@@ -69,8 +76,17 @@ private:
     void StopLocked(std::unique_lock<std::mutex>& lock);
     bool OnIdleThread() const;
 
+    // Waits until the period's end, the watched descriptor's input or a wake.
+    void Sleep(std::unique_lock<std::mutex>& lock, const std::shared_ptr<Run>& self,
+               std::chrono::steady_clock::time_point until);
+    void Wake();
+
     std::mutex mutex;
     std::condition_variable changed;
+    // An eventfd that ends the thread's poll; made with the first watch.
+    int wakeFd = -1;
+    int watchedFd = -1;
+    int watchers = 0;
     std::vector<SIdleData> idledata;
     SIdleData current{nullptr, nullptr};
     bool calling = false;

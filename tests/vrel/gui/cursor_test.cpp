@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "Fixture.h"
 #include "vrel/gui/SCursor.h"
+#include "vrel/gui/XConnection.h"
 
 using namespace pwtest;
 using vrel::gui::SCursor;
@@ -143,4 +145,14 @@ TEST_F(CursorTest, ReleaseOutsideAfterCaptureRemovesIt)
     host.MoveTo(host.top, 600, 400);
     host.Button(1, false);
     EXPECT_FALSE(IsArrow(ShownCursor(host.display)));
+}
+
+// Xlib would load libXcursor for a cursor made from bitmaps, which asks the
+// server about RENDER and searches the cursor themes; the arrow needs neither.
+TEST_F(CursorTest, MakingTheArrowLeavesTheCursorLibraryUnloaded)
+{
+    SCursor another;
+    ASSERT_TRUE(another.CreateDefault());
+    XSync(vrel::gui::CurrentDisplay(), False);
+    EXPECT_EQ(dlopen("libXcursor.so.1", RTLD_NOW | RTLD_NOLOAD), nullptr);
 }

@@ -1,7 +1,9 @@
-// What SCOL asks the server for, what it falls back to, and the colour table.
+// What SCOL computes or asks the server for, what it falls back to, and the colour table.
 #include <vector>
 
 #include "XServerFixture.h"
+// After the fixture: gtest before X11's macros.
+#include "../OwnXServer.h"
 #include "editor/SStaticData.h"
 #include "vrel/gui/SCOL.h"
 
@@ -32,7 +34,29 @@ protected:
     }
 };
 
-TEST_F(ColourTest, ComponentsAreScaledBy256)
+// An 8-bit PseudoColor server, the kind whose colours must be allocated,
+// taken as the host's connection so that every colour is asked for.
+class AllocatedColourTest : public ColourTest {
+protected:
+    void SetUp() override
+    {
+        ColourTest::SetUp();
+        pseudo = server.Open();
+        ASSERT_NE(pseudo, nullptr) << "no 8-bit server";
+        ASSERT_EQ(XDefaultVisual(pseudo, 0)->c_class, PseudoColor);
+        vrel::gui::dp.store(pseudo);
+    }
+    void TearDown() override
+    {
+        vrel::gui::dp.store(nullptr);
+        if (pseudo) XCloseDisplay(pseudo);
+        ColourTest::TearDown();
+    }
+    pwtest::OwnXServer server{"-screen 0 320x200x8"};
+    Display* pseudo = nullptr;
+};
+
+TEST_F(AllocatedColourTest, ComponentsAreScaledBy256)
 {
     const struct {
         int r, g, b;
@@ -51,17 +75,20 @@ TEST_F(ColourTest, ComponentsAreScaledBy256)
         EXPECT_EQ(requests[0].red, c.xr);
         EXPECT_EQ(requests[0].green, c.xg);
         EXPECT_EQ(requests[0].blue, c.xb);
-        EXPECT_EQ(pixel, (c.r << 16) | (c.g << 8) | c.b) << "the TrueColor pixel of the colour";
+        XColor shown{};
+        shown.pixel = static_cast<unsigned long>(pixel);
+        XQueryColor(pseudo, XDefaultColormap(pseudo, 0), &shown);
+        EXPECT_EQ(shown.red >> 8, c.xr >> 8) << "the cell holds the colour";
+        EXPECT_EQ(shown.blue >> 8, c.xb >> 8);
     }
-    // The default colormap of screen 0.
-    EXPECT_EQ(XDefaultColormap(display, 0), XDefaultColormap(display, XDefaultScreen(display)));
 }
 
-TEST_F(ColourTest, RefusedAllocationFallsBackToTheNearerOfBlackAndWhite)
+TEST_F(AllocatedColourTest, RefusedAllocationFallsBackToTheNearerOfBlackAndWhite)
 {
     refuse = true;
-    const int white = static_cast<int>(XWhitePixel(display, 0));
-    const int black = static_cast<int>(XBlackPixel(display, 0));
+    const int white = static_cast<int>(XWhitePixel(pseudo, 0));
+    const int black = static_cast<int>(XBlackPixel(pseudo, 0));
+    ASSERT_NE(white, black);
     EXPECT_EQ(vrel::gui::SCOL(255, 236, 200), white);
     EXPECT_EQ(vrel::gui::SCOL(138, 145, 150), white);
     EXPECT_EQ(vrel::gui::SCOL(77, 81, 84), black);
@@ -69,12 +96,32 @@ TEST_F(ColourTest, RefusedAllocationFallsBackToTheNearerOfBlackAndWhite)
     EXPECT_EQ(vrel::gui::SCOL(0, 255, 0), white);
 }
 
+TEST_F(ColourTest, TrueColourPixelsAreComputedWithoutARequest)
+{
+    const struct {
+        int r, g, b;
+    } cases[] = {{255, 255, 255}, {0, 0, 0}, {77, 81, 84}, {1, 128, 254}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.r);
+        const int pixel = vrel::gui::SCOL(c.r, c.g, c.b);
+        EXPECT_EQ(pixel, (c.r << 16) | (c.g << 8) | c.b);
+        XColor allocated{};
+        allocated.red = static_cast<unsigned short>(c.r * 256);
+        allocated.green = static_cast<unsigned short>(c.g * 256);
+        allocated.blue = static_cast<unsigned short>(c.b * 256);
+        allocated.flags = DoRed | DoGreen | DoBlue;
+        ASSERT_TRUE(__real_XAllocColor(display, XDefaultColormap(display, 0), &allocated));
+        EXPECT_EQ(static_cast<unsigned long>(pixel), allocated.pixel) << "the server's pixel";
+    }
+    EXPECT_TRUE(requests.empty());
+}
+
 TEST_F(ColourTest, TableHoldsTheTwentyNineColoursInIndexOrder)
 {
     SStaticData data;
     data.AddColours();
     ASSERT_EQ(data.ColourCount(), 29);
-    ASSERT_EQ(requests.size(), 29u);
+    EXPECT_TRUE(requests.empty()) << "a TrueColor server is asked nothing";
     EXPECT_EQ(data.Colour(0), 0xffffff);
     EXPECT_EQ(data.Colour(5), 0x640000);
     EXPECT_EQ(data.Colour(20), 0x000000);

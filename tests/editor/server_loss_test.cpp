@@ -1,0 +1,154 @@
+// The X server going away with the editor or the box open: the host that survives its own loss reaches its end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include "tests/vrel/gui/OnScreen.h"
+#include "tests/vrel/gui/OwnXServer.h"
+#include "tools/testhost/TestHost.h"
+#include "tools/testhost/XEditorHost.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The host's side of surviving: its handlers neither exit nor abort.
+int QuietIOError(Display*)
+{
+    return 0;
+}
+void QuietExit(Display*, void*) {}
+
+void Survivable(Display* d)
+{
+    XSetIOErrorHandler(&QuietIOError);
+    if (d) XSetIOErrorExitHandler(d, &QuietExit, nullptr);
+}
+
+// Runs the case `name` of ServerLossChild in a process of its own, which
+// starts and kills its own server: a hang or an exit of the host there is a
+// failure here.
+void RunChild(const char* name)
+{
+#if defined(__SANITIZE_THREAD__)
+    // libX11's own I/O error path unlocks a display mutex it does not hold
+    // (in XPending), which ThreadSanitizer reports whatever the client does.
+    GTEST_SKIP() << "libX11's I/O error path is not ThreadSanitizer-clean";
+#endif
+    setenv("PW_SERVER_LOSS_CHILD", "1", 1);
+    // The plug-in leaves a lost connection's client memory behind on
+    // purpose (Xlib may wait for good on it): not a leak to report here.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string parentAsan = asan ? asan : "";
+    setenv("ASAN_OPTIONS",
+           (parentAsan + (parentAsan.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string filter = std::string("--gtest_filter=ServerLossChild.") + name;
+        execl("/proc/self/exe", "host", filter.c_str(), nullptr);
+        _exit(127);
+    }
+    unsetenv("PW_SERVER_LOSS_CHILD");
+    if (asan)
+        setenv("ASAN_OPTIONS", parentAsan.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the host hung";
+    EXPECT_TRUE(WIFEXITED(status)) << "the host was killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+bool IsChild()
+{
+    return std::getenv("PW_SERVER_LOSS_CHILD") != nullptr;
+}
+
+} // namespace
+
+TEST(ServerLossChild, EditorOpen)
+{
+    if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.WithTheEditorOpen";
+    auto server = std::make_unique<pwtest::OwnXServer>("-screen 0 1024x768x24");
+    ASSERT_FALSE(server->Name().empty());
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    {
+        pwtest::XEditorHost host(pwtest::EmbedStyle::NullDisplay);
+        Survivable(host.display);
+        const Window window = host.window;
+        ASSERT_EQ(host.Open(effect), 1);
+        for (int i = 0; i < 20; ++i) {
+            plugin.Dispatch(effect, effEditIdle);
+            std::this_thread::sleep_for(10ms);
+        }
+        server.reset();
+        // The plug-in's loop meets the loss on its own thread.
+        for (int i = 0; i < 50; ++i) {
+            plugin.Dispatch(effect, effEditIdle);
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(host.Close(effect), 1);
+        EXPECT_EQ(plugin.Dispatch(effect, effEditOpen, 0, 0,
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(window))),
+                  0)
+            << "no editor without a server";
+    }
+    plugin.Close(effect);
+    plugin.Unload();
+}
+
+TEST(ServerLossChild, BoxOpen)
+{
+    if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.WithTheBoxOpen";
+    auto server = std::make_unique<pwtest::OwnXServer>("-screen 0 1024x768x24");
+    ASSERT_FALSE(server->Name().empty());
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    Display* watcher = XOpenDisplay(nullptr);
+    ASSERT_NE(watcher, nullptr);
+    Survivable(watcher);
+    pwtest::TestHost plugin({.product = "Usine Hollyhock"});
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    EXPECT_EQ(plugin.Instantiate(), nullptr);
+    ASSERT_TRUE(pwtest::WaitFor([&] {
+        return pwtest::ShownWithTitle(watcher, "Pulsewalk").size() == 1;
+    })) << "the box is up";
+    server.reset();
+    std::this_thread::sleep_for(500ms);
+    plugin.Unload();
+    XCloseDisplay(watcher);
+}
+
+TEST(ServerLoss, WithTheEditorOpen)
+{
+    RunChild("EditorOpen");
+}
+
+TEST(ServerLoss, WithTheBoxOpen)
+{
+    RunChild("BoxOpen");
+}
