@@ -20,30 +20,42 @@ inline AEffect* NewPlugin(audioMasterCallback master)
     return (new VSTPlugin(master, error))->getAeffect();
 }
 
-// Pumps the host until done() holds; false if it never does.
-inline bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
+// Runs pump() until done() holds; false if it never does.
+inline bool PumpUntil(const std::function<void()>& pump, const std::function<bool()>& done)
 {
     // By the clock, and generous: under a full parallel test run (or a
     // sanitizer) the plug-in's first paint can take seconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     do {
-        host.Pump();
+        pump();
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 
+// Runs pump() a few times, 10 ms apart, so that the plug-in's idle pass runs.
+inline void PumpRounds(const std::function<void()>& pump, int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Idle passes after an input: enough for the panel to take it and repaint.
 inline constexpr int InputRounds = 8;
+
+// Pumps the host until done() holds; false if it never does.
+inline bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
+{
+    return PumpUntil([&] { host.Pump(); }, done);
+}
 
 // Lets the plug-in's idle pass run a few times.
 inline void Settle(XEditorHost& host, int rounds = 6)
 {
-    for (int i = 0; i < rounds; ++i) {
-        host.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PumpRounds([&] { host.Pump(); }, rounds);
 }
 
 // Moves the pointer to (x, y) of the host's window; the server has it on return.
