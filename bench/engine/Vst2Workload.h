@@ -43,7 +43,8 @@ inline void EventBytes(int i, std::uint8_t bytes[3])
 class Vst2Workload {
 public:
     explicit Vst2Workload(int count)
-        : fx(PluginMain(QuietHost, ProbedSystem())), events(count),
+        : fx(PluginMain(QuietHost, ProbedSystem())),
+          events(count),
           list(sizeof(VstEvents) + count * sizeof(VstEvent*))
     {
         if (!fx) return;
