@@ -30,10 +30,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -436,8 +437,19 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-void Report(benchmark::State& state, std::vector<double> ms)
+// Takes kSamples latencies from `one` (the sample's number in, its
+// milliseconds out; nothing once it has called SkipWithError) and reports
+// their median and worst.
+void Sample(benchmark::State& state, const std::function<std::optional<double>(int)>& one)
 {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        for (int n = 0; n < kSamples; ++n) {
+            const std::optional<double> took = one(n);
+            if (!took) return;
+            ms.push_back(*took);
+        }
+    }
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
@@ -529,21 +541,18 @@ void ClickToPixels(benchmark::State& state)
         state.SkipWithError("the toggle paints nothing");
         return;
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        for (int n = 0; n < kSamples; ++n) {
-            const unsigned long was = e.host.Pixel(px, py);
-            const auto start = Clock::now();
-            e.Click(kThruX, kThruY);
-            if (!e.PixelChanges(px, py, was)) {
-                state.SkipWithError("the click was not painted");
-                return;
-            }
-            ms.push_back(Ms(Clock::now() - start));
-            e.Wait(std::chrono::milliseconds(30));
+    Sample(state, [&](int) -> std::optional<double> {
+        const unsigned long was = e.host.Pixel(px, py);
+        const auto start = Clock::now();
+        e.Click(kThruX, kThruY);
+        if (!e.PixelChanges(px, py, was)) {
+            state.SkipWithError("the click was not painted");
+            return std::nullopt;
         }
-    }
-    Report(state, ms);
+        const double took = Ms(Clock::now() - start);
+        e.Wait(std::chrono::milliseconds(30));
+        return took;
+    });
 }
 BENCHMARK(ClickToPixels)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -561,33 +570,30 @@ void ClickToHost(benchmark::State& state, std::chrono::milliseconds idlePeriod)
         e.plugin.Dispatch(e.effect, effEditIdle);
         nextIdle += idlePeriod;
     };
-    std::vector<double> ms;
-    for (auto _ : state) {
-        for (int n = 0; n < kSamples; ++n) {
-            e.automated.store(0);
-            const auto start = Clock::now();
-            e.Click(kThruX, kThruY);
-            const auto end = start + std::chrono::seconds(2);
-            while (e.automated.load() == 0 && Clock::now() < end) {
-                idle();
-                e.host.Pump();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            const Clock::rep at = e.automated.load();
-            if (at == 0) {
-                state.SkipWithError("the host never heard of the click");
-                return;
-            }
-            ms.push_back(Ms(Clock::time_point(Clock::duration(at)) - start));
-            // Lands the next click elsewhere in the host's idle period.
-            const auto pause = Clock::now() + std::chrono::milliseconds(37);
-            while (Clock::now() < pause) {
-                idle();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+    Sample(state, [&](int) -> std::optional<double> {
+        e.automated.store(0);
+        const auto start = Clock::now();
+        e.Click(kThruX, kThruY);
+        const auto end = start + std::chrono::seconds(2);
+        while (e.automated.load() == 0 && Clock::now() < end) {
+            idle();
+            e.host.Pump();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-    }
-    Report(state, ms);
+        const Clock::rep at = e.automated.load();
+        if (at == 0) {
+            state.SkipWithError("the host never heard of the click");
+            return std::nullopt;
+        }
+        const double took = Ms(Clock::time_point(Clock::duration(at)) - start);
+        // Lands the next click elsewhere in the host's idle period.
+        const auto pause = Clock::now() + std::chrono::milliseconds(37);
+        while (Clock::now() < pause) {
+            idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return took;
+    });
 }
 BENCHMARK_CAPTURE(ClickToHost, idle_every_50ms, std::chrono::milliseconds(50))
     ->Iterations(1)
@@ -604,24 +610,21 @@ void HostParameterToPixels(benchmark::State& state)
         return;
     }
     constexpr unsigned long lit = 0x00ffff;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        for (int n = 0; n < kSamples; ++n) {
-            const int step = (n + 1) % 2;
-            const int x = 25 + 25 * step + 2;
-            const auto start = Clock::now();
-            e.plugin.SetParameter(e.effect, 5, static_cast<float>(step) * 0.0625f);
-            const auto end = start + std::chrono::seconds(2);
-            while (e.host.Pixel(x, 74) != lit && Clock::now() < end) e.host.Pump();
-            if (e.host.Pixel(x, 74) != lit) {
-                state.SkipWithError("the step was not lit");
-                return;
-            }
-            ms.push_back(Ms(Clock::now() - start));
-            e.Wait(std::chrono::milliseconds(17));
+    Sample(state, [&](int n) -> std::optional<double> {
+        const int step = (n + 1) % 2;
+        const int x = 25 + 25 * step + 2;
+        const auto start = Clock::now();
+        e.plugin.SetParameter(e.effect, 5, static_cast<float>(step) * 0.0625f);
+        const auto end = start + std::chrono::seconds(2);
+        while (e.host.Pixel(x, 74) != lit && Clock::now() < end) e.host.Pump();
+        if (e.host.Pixel(x, 74) != lit) {
+            state.SkipWithError("the step was not lit");
+            return std::nullopt;
         }
-    }
-    Report(state, ms);
+        const double took = Ms(Clock::now() - start);
+        e.Wait(std::chrono::milliseconds(17));
+        return took;
+    });
 }
 BENCHMARK(HostParameterToPixels)->Iterations(1)->Unit(benchmark::kMillisecond);
 

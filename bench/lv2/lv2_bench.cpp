@@ -6,24 +6,18 @@
 #include <lv2/midi/midi.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "lv2/LV2Plugin.h"
-#include "plugin/PluginMain.h"
-#include "plugin/Startup.h"
-#include "plugin/VSTPlugin.h"
+#include "bench/engine/Vst2Workload.h"
 
 namespace {
 
-constexpr int kFrames = 512;
-
-intptr QuietHost(AEffect*, int32 opcode, int32, intptr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+using pwbench::Buffers;
+using pwbench::EventBytes;
+using pwbench::kFrames;
 
 std::map<std::string, LV2_URID> uris;
 LV2_URID Map(LV2_URID_Map_Handle, const char* uri)
@@ -31,58 +25,15 @@ LV2_URID Map(LV2_URID_Map_Handle, const char* uri)
     return uris.emplace(uri, static_cast<LV2_URID>(uris.size() + 1)).first->second;
 }
 
-struct Buffers {
-    std::vector<float> data = std::vector<float>(4 * kFrames, 0.25f);
-    float* ins[2] = {&data[0], &data[kFrames]};
-    float* outs[2] = {&data[2 * kFrames], &data[3 * kFrames]};
-};
-
-// Event i of the mix: trigger note-ons and controllers passed through.
-void EventBytes(int i, std::uint8_t bytes[3])
-{
-    const bool trigger = i % 2 == 0;
-    bytes[0] = trigger ? 0x90 : 0xB1;
-    bytes[1] = trigger ? 0 : 20;
-    bytes[2] = 100;
-}
-
 void Vst2(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    AEffect* fx = PluginMain(QuietHost, ProbedSystem());
-    if (!fx) {
+    pwbench::Vst2Workload vst2(static_cast<int>(state.range(0)));
+    if (!vst2.Loaded()) {
         state.SkipWithError("the plug-in refused to load");
         return;
     }
-    auto set = [&](int i, float v) { fx->setParameter(fx, i, v); };
-    fx->dispatcher(fx, effMainsChanged, 0, 1, nullptr, 0.0f);
-    for (int k = 0; k < 16; ++k) set(Param::StepIndex(k), static_cast<float>(k + 1) / 16.0f);
-    set(Param::MidiThru, 1.0f);
-    set(Param::Channel1, 1.0f);
-    set(Param::Channel1 + 1, 1.0f);
-    set(Param::Reset, 1.0f);
-    std::vector<VstMidiEvent> events(count);
-    std::vector<char> list(sizeof(VstEvents) + count * sizeof(VstEvent*));
-    auto* header = reinterpret_cast<VstEvents*>(list.data());
-    header->numEvents = count;
-    VstEvent** slots = header->events;
-    for (int i = 0; i < count; ++i) {
-        VstMidiEvent& e = events[i];
-        std::memset(&e, 0, sizeof e);
-        e.type = kVstMidiType;
-        e.byteSize = 24;
-        e.deltaFrames = i % kFrames;
-        EventBytes(i, reinterpret_cast<std::uint8_t*>(e.midiData));
-        slots[i] = reinterpret_cast<VstEvent*>(&e);
-    }
     Buffers b;
-    for (auto _ : state) {
-        if (count) fx->dispatcher(fx, effProcessEvents, 0, 0, header, 0.0f);
-        fx->processReplacing(fx, b.ins, b.outs, kFrames);
-        benchmark::DoNotOptimize(b.outs[0]);
-        benchmark::ClobberMemory();
-    }
-    fx->dispatcher(fx, effClose, 0, 0, nullptr, 0.0f);
+    for (auto _ : state) vst2.Block(b);
 }
 BENCHMARK(Vst2)->Name("Process/vst2_processReplacing")->Arg(0)->Arg(16)->Arg(256);
 

@@ -67,58 +67,38 @@ void operator delete[](void* p, std::size_t) noexcept
 
 namespace {
 
-void PutNumber(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    std::uint8_t groups[4];
-    int n = 0;
-    do {
-        groups[n++] = v & 0x7F;
-        v >>= 7;
-    } while (v);
-    while (n > 1) out.push_back(groups[--n] | 0x80);
-    out.push_back(groups[0]);
-}
-
-void PutChunk(std::vector<std::uint8_t>& file, const std::vector<std::uint8_t>& body)
-{
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    for (int shift = 24; shift >= 0; shift -= 8)
-        file.push_back(static_cast<std::uint8_t>(body.size() >> shift));
-    file.insert(file.end(), body.begin(), body.end());
-}
-
 // 23.5 hours at 96 ticks a quarter: a tempo change every ten minutes, and a
 // trigger note on channel 10 every sixteenth, each released half-way.
 std::vector<std::uint8_t> DayLongFile()
 {
-    constexpr std::uint32_t division = 96;
+    using pwformats::MidiEvent;
+    constexpr int division = 96;
     const std::uint64_t end = static_cast<std::uint64_t>(23.5 * 3600 * 2 * division);
-    std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-    std::uint64_t last = 0;
+    pwformats::MidiFile file;
+    file.division = division;
+    file.tracks.resize(2);
+    auto& tempo = file.tracks[0].events;
+    tempo.push_back({0, 0xFF, pwformats::kMetaTempo, {0x07, 0xA1, 0x20}});
     int n = 0;
     for (std::uint64_t t = 2 * division * 600; t < end; t += 2 * division * 600, ++n) {
         const std::uint32_t us = 500000 - (n % 5) * 20000;
-        PutNumber(tempo, static_cast<std::uint32_t>(t - last));
-        tempo.insert(tempo.end(),
-                     {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16),
-                      static_cast<std::uint8_t>(us >> 8), static_cast<std::uint8_t>(us)});
-        last = t;
+        tempo.push_back({t,
+                         0xFF,
+                         pwformats::kMetaTempo,
+                         {static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
+                          static_cast<std::uint8_t>(us)}});
     }
-    PutNumber(tempo, static_cast<std::uint32_t>(end - last));
-    tempo.insert(tempo.end(), {0xFF, 0x2F, 0x00});
-    std::vector<std::uint8_t> notes;
-    last = 0;
+    tempo.push_back({end, 0xFF, pwformats::kMetaEndOfTrack, {}});
+    auto& notes = file.tracks[1].events;
     for (std::uint64_t on = 0; on + 24 < end; on += 24) {
-        PutNumber(notes, static_cast<std::uint32_t>(on - last));
-        notes.insert(notes.end(), {0x99, 36, 100, 12, 0x89, 36, 0});
-        last = on + 12;
+        notes.push_back({on, 0x99, 0, {36, 100}});
+        notes.push_back({on + 12, 0x89, 0, {36, 0}});
     }
-    PutNumber(notes, static_cast<std::uint32_t>(end - last));
-    notes.insert(notes.end(), {0xFF, 0x2F, 0x00});
-    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, division};
-    PutChunk(file, tempo);
-    PutChunk(file, notes);
-    return file;
+    notes.push_back({end, 0xFF, pwformats::kMetaEndOfTrack, {}});
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!pwformats::WriteMidiFile(file, bytes, error)) std::abort();
+    return bytes;
 }
 
 struct Files {

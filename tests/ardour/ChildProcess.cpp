@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +23,31 @@ std::vector<char*> Pointers(const std::vector<std::string>& texts)
 
 } // namespace
 
+pid_t StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 int out, bool termOnParentDeath)
+{
+    std::vector<char*> args = Pointers(argv);
+    std::vector<char*> env = Pointers(environment);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        if (termOnParentDeath) prctl(PR_SET_PDEATHSIG, SIGTERM);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execve(args[0], args.data(), env.data());
+        // Only async-signal-safe calls between fork and exec.
+        const char failed[] = "cannot run the program\n";
+        ssize_t ignored = write(2, failed, sizeof failed - 1);
+        (void)ignored;
+        _exit(127);
+    }
+    // Set from both sides, so that a kill of the group right after the fork finds it.
+    if (pid > 0) setpgid(pid, pid);
+    return pid;
+}
+
 ChildOutcome RunChild(const std::vector<std::string>& argv,
                       const std::vector<std::string>& environment,
                       std::chrono::milliseconds timeout)
@@ -34,27 +60,11 @@ ChildOutcome RunChild(const std::vector<std::string>& argv,
     if (log < 0) return outcome;
     unlink(path);
 
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = Pointers(environment);
-    pid_t pid = fork();
+    pid_t pid = StartChild(argv, environment, log, false);
     if (pid < 0) {
         close(log);
         return outcome;
     }
-    if (pid == 0) {
-        setpgid(0, 0);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(log, 1);
-        dup2(log, 2);
-        execve(args[0], args.data(), env.data());
-        // Only async-signal-safe calls between fork and exec.
-        const char failed[] = "cannot run the program\n";
-        ssize_t ignored = write(2, failed, sizeof failed - 1);
-        (void)ignored;
-        _exit(127);
-    }
-    setpgid(pid, pid);
     outcome.started = true;
 
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace pwtest {
 
 struct ChildOutcome {
@@ -15,6 +17,12 @@ struct ChildOutcome {
     // Standard output and standard error together.
     std::string output;
 };
+
+// Forks `argv` with exactly `environment`, standard input from /dev/null,
+// standard output and error into `out`, in a process group of its own; with
+// `termOnParentDeath` it gets a SIGTERM when the test dies. The pid, or -1.
+pid_t StartChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 int out, bool termOnParentDeath);
 
 // Starts `argv` with exactly `environment` (no variable of the test's own
 // leaks in: no DISPLAY, no HOME), standard input from /dev/null, and kills

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "plugin/VSTPluginProgramBank.h"
 #include "testing/TestHost.h"
 
@@ -59,6 +61,19 @@ std::string BankDifference(const Bytes& saved, const Bytes& expected)
             }
     }
     return out.str();
+}
+
+void ExpectFirstEdits(float thru, float playMode, const Bytes& chunk, const ExpectedBanks& banks)
+{
+    EXPECT_EQ(thru, ThruOn) << "the host heard automate(3, 1)";
+    EXPECT_EQ(playMode, PlayModeOneStep) << "the host heard automate(6, 0.1)";
+    EXPECT_EQ(BankDifference(chunk, banks.edited), "");
+}
+
+void ExpectSecondEdit(float playMode, const Bytes& chunk, const ExpectedBanks& banks)
+{
+    EXPECT_EQ(playMode, PlayModeTwoSteps) << "the host heard automate(6, 0.2)";
+    EXPECT_EQ(BankDifference(chunk, banks.again), "");
 }
 
 } // namespace pwtest

@@ -36,4 +36,10 @@ ExpectedBanks MakeExpectedBanks();
 // for program 0; empty when they are equal byte for byte.
 std::string BankDifference(const Bytes& saved, const Bytes& expected);
 
+// What a host saved holds against the gestures (gtest expectations): after
+// the first ones, the parameters it heard and the edited bank...
+void ExpectFirstEdits(float thru, float playMode, const Bytes& chunk, const ExpectedBanks& banks);
+// ...and after the reopened editor's step.
+void ExpectSecondEdit(float playMode, const Bytes& chunk, const ExpectedBanks& banks);
+
 } // namespace pwtest

@@ -1,3 +1,6 @@
+// gtest before Xlib, whose macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+
 #include "tests/daw/HostUnderX.h"
 
 #include <cerrno>
@@ -7,7 +10,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +18,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/ardour/ChildProcess.h"
+#include "tests/daw/EditedBank.h"
 #include "tests/editor/PanelSpots.h"
 
 namespace fs = std::filesystem;
@@ -24,22 +28,6 @@ using namespace std::chrono_literals;
 namespace pwtest {
 
 namespace {
-
-std::vector<char*> Pointers(const std::vector<std::string>& texts)
-{
-    std::vector<char*> list;
-    for (const std::string& t : texts) list.push_back(const_cast<char*>(t.c_str()));
-    list.push_back(nullptr);
-    return list;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Windows come and go while we look at them: an error about one that has
 // gone is no fault of the test.
@@ -128,28 +116,11 @@ bool Spawned::Start(const std::vector<std::string>& argv,
     logPath = log;
     int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) return false;
-    std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = Pointers(environment);
-    pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        // A test that crashes takes its host, server and jackd with it; a
-        // SIGTERM, so that jackd still cleans up its shared memory.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        int in = open("/dev/null", O_RDONLY);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(out, 2);
-        execve(args[0], args.data(), env.data());
-        // Only async-signal-safe calls between fork and exec.
-        const char failed[] = "cannot run the program\n";
-        ssize_t ignored = write(2, failed, sizeof failed - 1);
-        (void)ignored;
-        _exit(127);
-    }
+    // A test that crashes takes its host, server and jackd with it; a
+    // SIGTERM, so that jackd still cleans up its shared memory.
+    pid = StartChild(argv, environment, out, true);
     close(out);
     if (pid < 0) return false;
-    setpgid(pid, pid);
     exited = false;
     return true;
 }
@@ -418,7 +389,109 @@ std::string HostUnderX::Report(const std::string& step)
         << "\ntop-level windows:\n"
         << (display ? TopLevels() : "  (no X connection)\n") << "host output:\n"
         << host.Output();
+    if (extra) out << "\n" << extra();
     return out.str();
+}
+
+void HostUnderX::OpenPanel(const std::function<bool()>& gesture, const std::string& which,
+                           Window& panel)
+{
+    panel = 0;
+    WaitUntil([&] { return gesture() && WaitUntil([&] { return (panel = Panel()) != 0; }, 10s); },
+              90s);
+    ASSERT_NE(panel, Window(0)) << Report("the editor window, " + which);
+    ASSERT_TRUE(WaitUntil([&] { return PanelPainted(panel); }, 30s))
+        << PanelFaults(panel) << Report("the painted panel, " + which);
+}
+
+void HostUnderX::ClosePanel(Window panel, Window main)
+{
+    const Window frame = TopLevelOf(panel);
+    ASSERT_NE(frame, main);
+    SendDeleteWindow(frame);
+    ASSERT_TRUE(WaitUntil([&] { return Panel() == 0; }, 30s)) << Report("the editor window closed");
+}
+
+void HostUnderX::FirstGestures(Window panel)
+{
+    Click(panel, ThruX, ThruY);
+    Click(panel, PlayModeX, PlayModeY, 4);
+}
+
+void HostUnderX::SecondGesture(Window panel)
+{
+    Click(panel, PlayModeX, PlayModeY, 4);
+}
+
+void HostUnderX::Save(Window main, const fs::path& file, const std::string& closing,
+                      const std::string& which)
+{
+    std::error_code error;
+    const auto beforeTime = fs::last_write_time(file, error);
+    const std::string before = ReadFile(file);
+    Key(main, "Control_L", "s");
+    // Some hosts write a file anew, others rewrite it in place: either shows.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+        const std::string now = ReadFile(file);
+        return (fs::last_write_time(file, error) != beforeTime || now != before)
+               && now.find(closing) != std::string::npos;
+        },
+        30s))
+        << Report("the saved file, " + which);
+}
+
+void HostUnderX::EditSaveAndReopen(Window main, const std::function<bool()>& gesture,
+                                   const fs::path& file, const std::string& closing,
+                                   const std::function<SavedPlugin(const std::string&)>& read,
+                                   const ExpectedBanks& banks, const std::string& again,
+                                   Window& ours)
+{
+    Window panel = 0;
+    {
+        SCOPED_TRACE("first open");
+        OpenPanel(gesture, "first open", panel);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    ours = panel;
+    FirstGestures(panel);
+    Save(main, file, closing, "after the gestures");
+    if (testing::Test::HasFatalFailure()) return;
+    {
+        const SavedPlugin saved = read(ReadFile(file));
+        ExpectFirstEdits(saved.thru, saved.playMode, saved.chunk, banks);
+        if (testing::Test::HasFailure()) ADD_FAILURE() << "the saved plug-in:\n" << saved.text;
+    }
+
+    ClosePanel(panel, main);
+    if (testing::Test::HasFatalFailure()) return;
+    {
+        SCOPED_TRACE(again);
+        OpenPanel(gesture, again, panel);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+    // Another step, or there would be nothing new to save.
+    SecondGesture(panel);
+    Save(main, file, closing, "with the editor " + again);
+    if (testing::Test::HasFatalFailure()) return;
+    const SavedPlugin saved = read(ReadFile(file));
+    ExpectSecondEdit(saved.playMode, saved.chunk, banks);
+}
+
+void HostUnderX::ExpectQuit(std::chrono::milliseconds timeout, Window ours, const std::string& step)
+{
+    const int code = host.Wait(timeout);
+    const std::string output = host.Output();
+    EXPECT_EQ(code, 0) << Report(step);
+    EXPECT_EQ(XErrorsNaming(output, ours), std::vector<std::string>{}) << output;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<std::string> XErrorsNaming(const std::string& output, Window ours)

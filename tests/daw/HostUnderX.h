@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include "tests/daw/EditedBank.h"
+
 namespace pwtest {
 
 // A program running in the background with its output in a file of its own.
@@ -57,6 +59,13 @@ private:
     std::filesystem::path root;
 };
 
+// What a host's saved file holds of the plug-in.
+struct SavedPlugin {
+    float thru = -1.0f, playMode = -1.0f; // -1 for none
+    Bytes chunk;
+    std::string text; // the plug-in's part of the file, for a failure message
+};
+
 class HostUnderX {
 public:
     // Starts an Xvfb on a free display and connects to it; Ok() says whether it did.
@@ -98,6 +107,37 @@ public:
     // What a window manager sends when the user closes a window.
     void SendDeleteWindow(Window w);
 
+    // Repeats `gesture` (what a user does to open the editor; false when it
+    // got nowhere) until the panel shows, as hosts lose clicks that come
+    // while they are busy, and asserts that it shows and is painted.
+    void OpenPanel(const std::function<bool()>& gesture, const std::string& which, Window& panel);
+    // Closes the panel's own top-level window as a window manager would and
+    // asserts that it goes.
+    void ClosePanel(Window panel, Window main);
+    // Thru on, and the play mode a wheel step on: the edits that
+    // ExpectedBanks::edited holds.
+    void FirstGestures(Window panel);
+    // The play mode's next wheel step: ExpectedBanks::again.
+    void SecondGesture(Window panel);
+    // Ctrl+S to `main`, and asserts that `file` changes and is whole again
+    // (holds `closing`).
+    void Save(Window main, const std::filesystem::path& file, const std::string& closing,
+              const std::string& which);
+    // The round each host's test makes: opens the editor by `gesture` (as
+    // OpenPanel), the first gestures, a save and its check; closes the
+    // editor, opens it again (`again` says how the host does), the second
+    // gesture, a save and its check. `read` takes the plug-in out of the
+    // saved `file`; `ours` is the panel, for ExpectQuit.
+    void EditSaveAndReopen(Window main, const std::function<bool()>& gesture,
+                           const std::filesystem::path& file, const std::string& closing,
+                           const std::function<SavedPlugin(const std::string&)>& read,
+                           const ExpectedBanks& banks, const std::string& again, Window& ours);
+    // Waits for the host to quit and expects it to exit with 0 and with no X
+    // error about the windows of the client that made `ours`.
+    void ExpectQuit(std::chrono::milliseconds timeout, Window ours, const std::string& step);
+
+    // More to tell in Report(), such as a server's output.
+    void AlsoReport(std::function<std::string()> more) { extra = std::move(more); }
     // Every top-level window with its name, size and place, for a failure message.
     std::string TopLevels();
     // The step that failed, the top-level windows, and the host's output.
@@ -109,7 +149,11 @@ private:
     Spawned xvfb;
     Spawned host;
     std::filesystem::path xvfbLog;
+    std::function<std::string()> extra;
 };
+
+// A file's whole content; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The X errors in a host's output whose resource id comes from the client
 // that made `ours` (the same id base): errors about our windows.

@@ -1,6 +1,7 @@
 #include "tests/daw/SessionXml.h"
 
 #include <cctype>
+#include <zlib.h>
 
 #include "tests/ardour/Base64.h"
 
@@ -60,6 +61,17 @@ Bytes DecodeFolded(std::string text)
 {
     std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     return Base64Decode(text).value_or(Bytes{});
+}
+
+Bytes DecodeCompressed(const std::string& text)
+{
+    const Bytes p = DecodeFolded(text);
+    if (p.size() < 4) return {};
+    uLongf size = (uLongf(p[0]) << 24) | (uLongf(p[1]) << 16) | (uLongf(p[2]) << 8) | p[3];
+    Bytes bytes(size);
+    if (uncompress(bytes.data(), &size, p.data() + 4, uLong(p.size() - 4)) != Z_OK) return {};
+    bytes.resize(size);
+    return bytes;
 }
 
 } // namespace pwtest

@@ -17,5 +17,8 @@ std::string TextWhere(const std::string& xml, const std::string& tag, const std:
                       const std::string& value = "");
 // Base64 with the white space removed that hosts put in to fold the lines.
 Bytes DecodeFolded(std::string text);
+// What a Qt host stores with qCompress: folded base64 of a 4-byte big-endian
+// length and a zlib stream. Nothing when it does not unpack.
+Bytes DecodeCompressed(const std::string& text);
 
 } // namespace pwtest

@@ -1,9 +1,7 @@
 // Pulsewalk's editor in Ardour 7's GUI under Xvfb on the dummy backend: opened from the mixer strip's processor box, used, saved, closed as by a window manager, shown again.
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <fstream>
-#include <sstream>
 
 #include "tests/ardour/ArdourHome.h"
 #include "tests/daw/EditedBank.h"
@@ -21,14 +19,6 @@ constexpr int ProcessorEntryX = 327, ProcessorEntryY = 194;
 // The fader's entry below it, whose blue shows that the mixer is up.
 constexpr int FaderEntryY = ProcessorEntryY + 20;
 constexpr unsigned long FaderEntryColour = 0x475e80;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // No first-run wizard, and the engine starts by itself on the dummy backend.
 void WriteConfig(const pwtest::ArdourHome& home)
@@ -65,10 +55,11 @@ float SavedParam(const std::string& xml, int index)
     return value.empty() ? -1.0f : std::stof(value);
 }
 
-// The bank chunk: base64 in <chunk program="N"> of the plug-in's node.
-pwtest::Bytes SavedChunk(const std::string& xml)
+// The bank chunk is base64 in <chunk program="N"> of the plug-in's node.
+pwtest::SavedPlugin ReadSaved(const std::string& xml)
 {
-    return pwtest::DecodeFolded(pwtest::TextWhere(xml, "chunk"));
+    return {SavedParam(xml, pwtest::ThruIndex), SavedParam(xml, pwtest::PlayModeIndex),
+            pwtest::DecodeFolded(pwtest::TextWhere(xml, "chunk")), xml};
 }
 
 } // namespace
@@ -100,76 +91,26 @@ TEST(DawArdour, OpensTheEditorFromTheProcessorBoxSavesItsChangesAndShowsItAgain)
 
     const Window main = x.WaitForTopLevel("pw - Ardour", 150s);
     ASSERT_NE(main, Window(0)) << x.Report("the main window with the session");
-    Window panel = 0;
-    auto openEditor = [&](const char* which) {
-        SCOPED_TRACE(which);
-        // Keys and clicks that came while Ardour was still busy are lost:
-        // try again until the editor is there.
-        pwtest::WaitUntil(
-            [&] {
-            // Alt+M swaps the editor and the mixer: press it only while
-            // the mixer is not shown, lest a retry double-clicks the editor.
-            if (x.Pixel(main, ProcessorEntryX, FaderEntryY) != FaderEntryColour) {
-                x.Key(main, "Alt_L", "m");
-                pwtest::WaitUntil(
-                    [&] { return x.Pixel(main, ProcessorEntryX, FaderEntryY) == FaderEntryColour; },
-                    15s);
-            }
-            x.Click(main, ProcessorEntryX, ProcessorEntryY, 1, 2);
-            return pwtest::WaitUntil([&] { return (panel = x.Panel()) != 0; }, 10s);
-            },
-            90s);
-        ASSERT_NE(panel, Window(0)) << x.Report(std::string("the editor window, ") + which);
-        ASSERT_TRUE(pwtest::WaitUntil([&] { return x.PanelPainted(panel); }, 30s))
-            << x.PanelFaults(panel) << x.Report(std::string("the painted panel, ") + which);
-    };
-    auto save = [&](const char* which) {
-        const auto before = fs::last_write_time(session);
-        x.Key(main, "Control_L", "s");
-        ASSERT_TRUE(pwtest::WaitUntil(
-            [&] {
-            return fs::last_write_time(session) != before
-                   && ReadFile(session).find("</Session>") != std::string::npos;
-            },
-            30s))
-            << x.Report(std::string("the saved session, ") + which);
-    };
-
-    openEditor("first open");
-    if (HasFatalFailure()) return;
-    const Window ourWindow = panel;
-    x.Click(panel, pwtest::ThruX, pwtest::ThruY);
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("after the gestures");
-    if (HasFatalFailure()) return;
-    {
-        const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::ThruIndex), pwtest::ThruOn)
-            << "the host heard automate(3, 1)";
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeOneStep)
-            << "the host heard automate(6, 0.1)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.edited), "");
-    }
-
+    // Keys and clicks that came while Ardour was still busy are lost.
     // Ardour only hides the window and shows it again without a new open.
-    x.SendDeleteWindow(x.TopLevelOf(panel));
-    ASSERT_TRUE(pwtest::WaitUntil([&] { return x.Panel() == 0; }, 30s))
-        << x.Report("the editor window closed");
-    openEditor("shown again");
+    Window ourWindow = 0;
+    x.EditSaveAndReopen(
+        main,
+        [&] {
+        // Alt+M swaps the editor and the mixer: press it only while
+        // the mixer is not shown, lest a retry double-clicks the editor.
+        if (x.Pixel(main, ProcessorEntryX, FaderEntryY) != FaderEntryColour) {
+            x.Key(main, "Alt_L", "m");
+            pwtest::WaitUntil(
+                [&] { return x.Pixel(main, ProcessorEntryX, FaderEntryY) == FaderEntryColour; },
+                15s);
+        }
+        x.Click(main, ProcessorEntryX, ProcessorEntryY, 1, 2);
+        return true;
+        },
+        session, "</Session>", ReadSaved, banks, "shown again", ourWindow);
     if (HasFatalFailure()) return;
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("with the editor shown again");
-    if (HasFatalFailure()) return;
-    {
-        const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeTwoSteps)
-            << "the host heard automate(6, 0.2)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.again), "");
-    }
 
     x.Key(main, "Control_L", "q");
-    const int code = x.Host().Wait(90s);
-    const std::string output = x.Host().Output();
-    EXPECT_EQ(code, 0) << x.Report("Ardour to quit");
-    EXPECT_EQ(pwtest::XErrorsNaming(output, ourWindow), std::vector<std::string>{}) << output;
+    x.ExpectQuit(90s, ourWindow, "Ardour to quit");
 }

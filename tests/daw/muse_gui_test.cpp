@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
-#include <zlib.h>
 
 #include <X11/Xlib.h>
 
@@ -23,14 +21,6 @@ namespace {
 // list below every track.
 constexpr int PortCellX = 343, PortCellY = 225;
 constexpr int EmptyListY = 600;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Pulsewalk on a synth track into the output. The arranger's split gives the
 // track list room for its Port column, which is otherwise cut off at the
@@ -114,17 +104,12 @@ float SavedParam(const std::string& synth, int index)
     return std::stof(synth.substr(at));
 }
 
-// The chunk as MusE stores it in <customData>: base64 of a 4-byte
-// big-endian length and a zlib stream.
-pwtest::Bytes SavedChunk(const std::string& synth)
+// The synth's part of a saved song, its chunk qCompress-ed in <customData>.
+pwtest::SavedPlugin ReadSaved(const std::string& xml)
 {
-    const pwtest::Bytes p = pwtest::DecodeFolded(pwtest::TextWhere(synth, "customData"));
-    if (p.size() < 4) return {};
-    uLongf size = (uLongf(p[0]) << 24) | (uLongf(p[1]) << 16) | (uLongf(p[2]) << 8) | p[3];
-    pwtest::Bytes bytes(size);
-    if (uncompress(bytes.data(), &size, p.data() + 4, uLong(p.size() - 4)) != Z_OK) return {};
-    bytes.resize(size);
-    return bytes;
+    const std::string synth = SynthPart(xml);
+    return {SavedParam(synth, pwtest::ThruIndex), SavedParam(synth, pwtest::PlayModeIndex),
+            pwtest::DecodeCompressed(pwtest::TextWhere(synth, "customData")), synth};
 }
 
 // The pop-up menu MusE shows: a mapped override-redirect top-level that is
@@ -193,89 +178,34 @@ TEST(DawMusE, OpensTheNativeGuiFromThePortCellSavesItsChangesAndOpensAgain)
         [&] { return x.Pixel(main, PortCellX, PortCellY) != x.Pixel(main, PortCellX, EmptyListY); },
         60s))
         << x.Report("the synth track in the arranger's track list");
-    Window panel = 0;
-    auto openEditor = [&](const char* which) {
-        SCOPED_TRACE(which);
-        // A click that came while MusE was still busy is lost: click again
-        // until the editor is there.
-        pwtest::WaitUntil(
-            [&] {
-            // A menu that came late from the click before is as good as a new one.
-            Window menu = PopupMenu(x.Connection());
-            if (!menu) {
-                x.Click(main, PortCellX, PortCellY, 3);
-                if (!pwtest::WaitUntil([&] { return (menu = PopupMenu(x.Connection())) != 0; },
-                                       10s))
-                    return false;
-            }
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(x.Connection(), menu, &a)) return false;
-            // Qt takes no click on a menu that has only just been mapped;
-            // one that is still lost is tried again.
-            const int entryX = a.width / 2, entryY = a.height - a.height / 6;
-            x.MoveTo(menu, entryX, entryY);
-            std::this_thread::sleep_for(500ms);
-            // "Show Native Synth GUI" is the menu's last entry.
-            x.Click(menu, entryX, entryY);
-            return pwtest::WaitUntil([&] { return (panel = x.Panel()) != 0; }, 10s);
-            },
-            90s);
-        ASSERT_NE(panel, Window(0)) << x.Report(std::string("the editor window, ") + which);
-        ASSERT_TRUE(pwtest::WaitUntil([&] { return x.PanelPainted(panel); }, 30s))
-            << x.PanelFaults(panel) << x.Report(std::string("the painted panel, ") + which);
-    };
-    auto save = [&](const char* which) {
-        const std::string before = ReadFile(song);
-        x.Key(main, "Control_L", "s");
-        ASSERT_TRUE(pwtest::WaitUntil(
-            [&] {
-            const std::string now = ReadFile(song);
-            return now != before && now.find("</muse>") != std::string::npos;
-            },
-            30s))
-            << x.Report(std::string("the saved song, ") + which);
-    };
-
-    openEditor("first open");
+    // A click that came while MusE was still busy is lost.
+    Window ourWindow = 0;
+    x.EditSaveAndReopen(
+        main,
+        [&] {
+        // A menu that came late from the click before is as good as a new one.
+        Window menu = PopupMenu(x.Connection());
+        if (!menu) {
+            x.Click(main, PortCellX, PortCellY, 3);
+            if (!pwtest::WaitUntil([&] { return (menu = PopupMenu(x.Connection())) != 0; }, 10s))
+                return false;
+        }
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x.Connection(), menu, &a)) return false;
+        // Qt takes no click on a menu that has only just been mapped;
+        // one that is still lost is tried again.
+        const int entryX = a.width / 2, entryY = a.height - a.height / 6;
+        x.MoveTo(menu, entryX, entryY);
+        std::this_thread::sleep_for(500ms);
+        // "Show Native Synth GUI" is the menu's last entry.
+        x.Click(menu, entryX, entryY);
+        return true;
+        },
+        song, "</muse>", ReadSaved, banks, "opened again", ourWindow);
     if (HasFatalFailure()) return;
-    const Window ourWindow = panel;
-    x.Click(panel, pwtest::ThruX, pwtest::ThruY);
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("after the gestures");
-    if (HasFatalFailure()) return;
-    {
-        const std::string synth = SynthPart(ReadFile(song));
-        EXPECT_EQ(SavedParam(synth, pwtest::ThruIndex), pwtest::ThruOn)
-            << "the host heard automate(3, 1)";
-        EXPECT_EQ(SavedParam(synth, pwtest::PlayModeIndex), pwtest::PlayModeOneStep)
-            << "the host heard automate(6, 0.1)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(synth), banks.edited), "");
-        if (HasFailure()) ADD_FAILURE() << "the saved synth:\n" << synth;
-    }
-
-    const Window frame = x.TopLevelOf(panel);
-    ASSERT_NE(frame, main);
-    x.SendDeleteWindow(frame);
-    ASSERT_TRUE(pwtest::WaitUntil([&] { return x.Panel() == 0; }, 30s))
-        << x.Report("the editor window closed");
-    openEditor("opened again");
-    if (HasFatalFailure()) return;
-    // Another step, or there would be nothing new to save.
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("with the editor open again");
-    if (HasFatalFailure()) return;
-    {
-        const std::string synth = SynthPart(ReadFile(song));
-        EXPECT_EQ(SavedParam(synth, pwtest::PlayModeIndex), pwtest::PlayModeTwoSteps)
-            << "the host heard automate(6, 0.2)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(synth), banks.again), "");
-    }
 
     // Quit with the editor open: MusE then closes the plug-in without
     // effEditClose.
     x.SendDeleteWindow(main);
-    const int code = x.Host().Wait(60s);
-    const std::string output = x.Host().Output();
-    EXPECT_EQ(code, 0) << x.Report("MusE to quit");
-    EXPECT_EQ(pwtest::XErrorsNaming(output, ourWindow), std::vector<std::string>{}) << output;
+    x.ExpectQuit(60s, ourWindow, "MusE to quit");
 }

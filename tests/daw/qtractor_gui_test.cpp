@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-#include <zlib.h>
 
 #include "tests/daw/EditedBank.h"
 #include "tests/daw/HostUnderX.h"
@@ -18,14 +16,6 @@ namespace {
 // Where the plug-in's entry of the track's list lies in Qtractor's main
 // window as a fresh configuration lays it out (1024 x 768 at the origin).
 constexpr int PluginEntryX = 183, PluginEntryY = 179;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // One MIDI track with Pulsewalk in its plug-in list; Qtractor fills in the rest.
 void WriteSession(const fs::path& file, const fs::path& plugin)
@@ -69,17 +59,11 @@ float SavedParam(const std::string& xml, int index)
     return value.empty() ? -1.0f : std::stof(value);
 }
 
-// The chunk as Qtractor stores it: base64 of a 4-byte big-endian length and
-// a zlib stream.
-pwtest::Bytes SavedChunk(const std::string& xml)
+// The chunk is qCompress-ed, in the plug-in's <config key="chunk">.
+pwtest::SavedPlugin ReadSaved(const std::string& xml)
 {
-    const pwtest::Bytes p = pwtest::DecodeFolded(pwtest::TextWhere(xml, "config", "key", "chunk"));
-    if (p.size() < 4) return {};
-    uLongf size = (uLongf(p[0]) << 24) | (uLongf(p[1]) << 16) | (uLongf(p[2]) << 8) | p[3];
-    pwtest::Bytes bytes(size);
-    if (uncompress(bytes.data(), &size, p.data() + 4, uLong(p.size() - 4)) != Z_OK) return {};
-    bytes.resize(size);
-    return bytes;
+    return {SavedParam(xml, pwtest::ThruIndex), SavedParam(xml, pwtest::PlayModeIndex),
+            pwtest::DecodeCompressed(pwtest::TextWhere(xml, "config", "key", "chunk")), xml};
 }
 
 } // namespace
@@ -111,77 +95,21 @@ TEST(DawQtractor, OpensTheEditorFromThePluginListSavesItsChangesAndOpensAgain)
     env.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
     env.push_back("LD_PRELOAD=" PW_ALSA_SEQ_STAND_IN);
     ASSERT_TRUE(x.StartHost({"/usr/bin/qtractor", session.string()}, env, dir.Path() / "host.log"));
-    auto report = [&](const std::string& step) {
-        return x.Report(step) + "\njackd output:\n" + jack.Output();
-    };
+    x.AlsoReport([&] { return "jackd output:\n" + jack.Output(); });
 
     const Window main = x.WaitForTopLevel("pw.qts", 150s);
-    ASSERT_NE(main, Window(0)) << report("the main window with the session");
-    Window panel = 0;
-    auto openEditor = [&](const char* which) {
-        SCOPED_TRACE(which);
-        // A double-click that came while Qtractor was still busy is lost:
-        // click again until the editor is there.
-        pwtest::WaitUntil(
-            [&] {
-            x.Click(main, PluginEntryX, PluginEntryY, 1, 2);
-            return pwtest::WaitUntil([&] { return (panel = x.Panel()) != 0; }, 10s);
-            },
-            90s);
-        ASSERT_NE(panel, Window(0)) << report(std::string("the editor window, ") + which);
-        ASSERT_TRUE(pwtest::WaitUntil([&] { return x.PanelPainted(panel); }, 30s))
-            << x.PanelFaults(panel) << report(std::string("the painted panel, ") + which);
-    };
-    auto save = [&](const char* which) {
-        const auto before = fs::last_write_time(session);
-        x.Key(main, "Control_L", "s");
-        ASSERT_TRUE(pwtest::WaitUntil(
-            [&] {
-            return fs::last_write_time(session) != before
-                   && ReadFile(session).find("</session>") != std::string::npos;
-            },
-            30s))
-            << report(std::string("the saved session, ") + which);
-    };
-
-    openEditor("first open");
+    ASSERT_NE(main, Window(0)) << x.Report("the main window with the session");
+    // A double-click that came while Qtractor was still busy is lost.
+    Window ourWindow = 0;
+    x.EditSaveAndReopen(
+        main,
+        [&] {
+        x.Click(main, PluginEntryX, PluginEntryY, 1, 2);
+        return true;
+        },
+        session, "</session>", ReadSaved, banks, "opened again", ourWindow);
     if (HasFatalFailure()) return;
-    const Window ourWindow = panel;
-    x.Click(panel, pwtest::ThruX, pwtest::ThruY);
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("after the gestures");
-    if (HasFatalFailure()) return;
-    {
-        const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::ThruIndex), pwtest::ThruOn)
-            << "the host heard automate(3, 1)";
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeOneStep)
-            << "the host heard automate(6, 0.1)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.edited), "");
-        if (HasFailure()) ADD_FAILURE() << "the saved session:\n" << xml;
-    }
-
-    const Window frame = x.TopLevelOf(panel);
-    ASSERT_NE(frame, main);
-    x.SendDeleteWindow(frame);
-    ASSERT_TRUE(pwtest::WaitUntil([&] { return x.Panel() == 0; }, 30s))
-        << report("the editor window closed");
-    openEditor("opened again");
-    if (HasFatalFailure()) return;
-    // Another step, or there would be nothing new to save.
-    x.Click(panel, pwtest::PlayModeX, pwtest::PlayModeY, 4);
-    save("with the editor open again");
-    if (HasFatalFailure()) return;
-    {
-        const std::string xml = ReadFile(session);
-        EXPECT_EQ(SavedParam(xml, pwtest::PlayModeIndex), pwtest::PlayModeTwoSteps)
-            << "the host heard automate(6, 0.2)";
-        EXPECT_EQ(pwtest::BankDifference(SavedChunk(xml), banks.again), "");
-    }
 
     x.SendDeleteWindow(main);
-    const int code = x.Host().Wait(60s);
-    const std::string output = x.Host().Output();
-    EXPECT_EQ(code, 0) << report("Qtractor to quit");
-    EXPECT_EQ(pwtest::XErrorsNaming(output, ourWindow), std::vector<std::string>{}) << output;
+    x.ExpectQuit(60s, ourWindow, "Qtractor to quit");
 }
