@@ -177,11 +177,14 @@ bool SPluginEditor::open(void* ptr)
     }
     // Stays for the editor's life, so that no close waits for a delivery.
     vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
-    // Events are dispatched as they arrive while open.
-    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
+    // Events are dispatched as they arrive while open. Last, because watching
+    // wakes the loop: its next pass finds the editor open and paints the
+    // panel at once, from the Expose events the sync above has already
+    // queued (the descriptor itself no longer has them to tell).
+    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     return true;
 }
 
