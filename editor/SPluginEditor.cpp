@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 #include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
 #include "plugin/Identity.h"
@@ -66,12 +66,12 @@ SPluginEditor::~SPluginEditor()
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
     if (panel) panel->DestroyIdleTimer();
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     CheckPanel();
     panel.reset();
     parkingControl.reset();
     // The windows are gone from the host's window when the host's close returns.
-    if (Display* d = SEditorConnection::Get()) XSync(d, False);
+    if (Display* d = vrel::gui::SEventLoop::Get()) XSync(d, False);
 }
 
 void SPluginEditor::GetHostApp(int& error)
@@ -124,15 +124,15 @@ void SPluginEditor::CreatePanel()
 
 bool SPluginEditor::open(void* ptr)
 {
-    Display* d = SEditorConnection::Get();
+    Display* d = vrel::gui::SEventLoop::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
     // A connection whose server went away makes nothing any more.
     if (!d || !host || vrel::gui::dpsLost.load(std::memory_order_acquire)) return false;
-    SEditorConnection::KeepErrorsOwn(d);
+    vrel::gui::SEventLoop::KeepErrorsOwn(d);
     {
         // Nothing is made for a window that does not exist.
-        std::lock_guard lock(SEditorConnection::Lock());
-        if (!SEditorConnection::WindowExists(d, host)) return false;
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+        if (!vrel::gui::SEventLoop::WindowExists(d, host)) return false;
     }
     // Hosts open and close alternately; one that opens again without a close
     // gets the panel moved, not a second one.
@@ -141,13 +141,13 @@ bool SPluginEditor::open(void* ptr)
     // from a thread that waits for one of ours.
     AskHostForSize(host, Width, Height);
     {
-        std::lock_guard lock(SEditorConnection::Lock());
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
         systemHandle = ptr;
         parentWindow = host;
         globals->SetHostWindow(host);
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         MakeParking();
         if (panelLost) {
@@ -195,13 +195,13 @@ void SPluginEditor::close()
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
-    std::unique_lock lock(SEditorConnection::Lock());
-    Display* d = SEditorConnection::Get();
+    std::unique_lock lock(vrel::gui::SEventLoop::Lock());
+    Display* d = vrel::gui::SEventLoop::Get();
     if (panel && d) {
         // A host that destroyed its window before this call took the panel's
         // windows with it; the DestroyNotify events tell, once read.
         XSync(d, False);
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         if (!panelLost) {
             MakeParking();
@@ -252,10 +252,10 @@ void SPluginEditor::CheckPanel()
 
 void SPluginEditor::idle()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
-    Display* d = SEditorConnection::Get();
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    Display* d = vrel::gui::SEventLoop::Get();
     // Nobody else reads our connection: its events are dispatched here.
-    const int events = SEditorConnection::Pump(d);
+    const int events = vrel::gui::SEventLoop::Pump(d);
     if (!IsOpen() || !panel) return;
     CheckPanel();
     if (panelLost) return;
@@ -271,7 +271,7 @@ void SPluginEditor::idle()
         // The repaints this pass sent to our own windows come back through
         // the server: one round trip, and they are painted in this pass.
         XSync(d, False);
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
     }
     XFlush(d);
@@ -279,13 +279,13 @@ void SPluginEditor::idle()
 
 void SPluginEditor::idleslow()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (panel) panel->TimerProc(0);
 }
 
 void SPluginEditor::update()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost) return;
     for (int i = 0; i < PendingCount; ++i) relaxedStore(pendingIndices[i], 0);
     panel->RefreshControls(-1);
@@ -298,7 +298,7 @@ void SPluginEditor::postUpdate()
 
 void SPluginEditor::updateIndexed()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost) return;
     for (int i = 0; i < PendingCount; ++i)
         if (TakePendingIndex(i)) panel->RefreshControls(i);
@@ -314,7 +314,7 @@ void SPluginEditor::postUpdateIndexed(long index)
 
 void SPluginEditor::updateAtIndex(long index)
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost || index < 0 || index >= PendingCount) return;
     relaxedStore(pendingIndices[index], 0);
     panel->RefreshControls(index);
@@ -335,7 +335,7 @@ void SPluginEditor::AskHostForSize(Window host, int width, int height)
     plugin->editorRect.right = static_cast<int16>(width);
     char sizeWindow[] = "sizeWindow";
     if (plugin->canHostDo(sizeWindow) != 1 && host)
-        if (Display* d = SEditorConnection::Get())
+        if (Display* d = vrel::gui::SEventLoop::Get())
             XResizeWindow(d, host, static_cast<unsigned>(width), static_cast<unsigned>(height));
     plugin->sizeWindow(width, height);
 }

@@ -1,4 +1,4 @@
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,8 @@
 
 // Last: its macros clash with the standard library headers.
 #include <X11/Xlibint.h>
+
+namespace vrel::gui {
 
 namespace {
 
@@ -53,7 +55,7 @@ Bool KeepError(Display*, XErrorEvent* error, xError*)
         && (error->error_code == BadWindow || error->error_code == BadDrawable))
         return False;
     errors.fetch_add(1, std::memory_order_relaxed);
-    vrel::gui::SControl::xerror.store(true, std::memory_order_relaxed);
+    SControl::xerror.store(true, std::memory_order_relaxed);
     std::lock_guard lock(errorMutex);
     if (pendingErrors.size() < kPendingErrors)
         pendingErrors.push_back({error->error_code, error->request_code, error->minor_code,
@@ -90,17 +92,17 @@ void ReportErrors(const std::vector<OwnError>& taken)
 
 } // namespace
 
-Display* SEditorConnection::Get()
+Display* SEventLoop::Get()
 {
-    return vrel::gui::CurrentDisplay();
+    return CurrentDisplay();
 }
 
-std::recursive_mutex& SEditorConnection::Lock()
+std::recursive_mutex& SEventLoop::Lock()
 {
     return guiLock;
 }
 
-void SEditorConnection::KeepErrorsOwn(Display* display)
+void SEventLoop::KeepErrorsOwn(Display* display)
 {
     if (!display) return;
     if (hooked.exchange(display) == display) return;
@@ -108,12 +110,12 @@ void SEditorConnection::KeepErrorsOwn(Display* display)
         XESetWireToError(display, code, &KeepError);
 }
 
-unsigned long SEditorConnection::ErrorCount()
+unsigned long SEventLoop::ErrorCount()
 {
     return errors.load(std::memory_order_relaxed);
 }
 
-bool SEditorConnection::WindowExists(Display* display, Window window)
+bool SEventLoop::WindowExists(Display* display, Window window)
 {
     if (!display || !window) return false;
     probed.store(window, std::memory_order_relaxed);
@@ -124,7 +126,7 @@ bool SEditorConnection::WindowExists(Display* display, Window window)
     return found != 0;
 }
 
-int SEditorConnection::Pump(Display* display)
+int SEventLoop::Pump(Display* display)
 {
     if (!display) return 0;
     // Errors read before this pass: a round trip of the last pass may have
@@ -150,7 +152,9 @@ int SEditorConnection::Pump(Display* display)
     }
     for (XEvent& e : events)
         if (e.type == DestroyNotify || destroyed.empty() || !destroyed.contains(e.xany.window))
-            vrel::gui::SControl::eventProc(&e);
+            SControl::eventProc(&e);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
 }
+
+} // namespace vrel::gui

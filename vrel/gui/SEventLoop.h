@@ -1,16 +1,18 @@
-// The X connection every editor of the process lives on: its GUI lock, its event pump and its errors.
+// The toolkit's event loop: the plug-in's X connection, the GUI lock, the event pump and the connection's errors.
 #pragma once
 
 #include <mutex>
 
 #include <X11/Xlib.h>
 
-// Editor windows, pixmaps, GCs and fonts are all made on the plug-in's own
-// connection, never on a host's: hosts may close theirs after each editor
+namespace vrel::gui {
+
+// The toolkit's windows, pixmaps, GCs and fonts are all made on the plug-in's
+// own connection, never on a host's: hosts may close theirs after each editor
 // close, and the server would then destroy everything made on it. Events of
-// the editor windows therefore arrive on this connection, which only the
-// plug-in reads; the editor's idle pass pumps it.
-class SEditorConnection {
+// those windows therefore arrive on this connection, which only the plug-in
+// reads: every entry point of the toolkit that reads it comes through here.
+class SEventLoop {
 public:
     // The connection the toolkit draws on; null when no display could be opened.
     static Display* Get();
@@ -38,3 +40,5 @@ public:
     // Dispatches every event the connection holds; call with the lock held.
     static int Pump(Display* display);
 };
+
+} // namespace vrel::gui
