@@ -126,6 +126,14 @@ bool SEventLoop::WindowExists(Display* display, Window window)
     return found != 0;
 }
 
+int SEventLoop::HostEvent(XEvent* event)
+{
+    if (!event) return 0;
+    if (event->xany.display && event->xany.display != CurrentDisplay()) return 0;
+    std::lock_guard lock(guiLock);
+    return SControl::eventProc(event);
+}
+
 int SEventLoop::Pump(Display* display)
 {
     if (!display) return 0;

@@ -39,6 +39,12 @@ public:
 
     // Dispatches every event the connection holds; call with the lock held.
     static int Pump(Display* display);
+
+    // The host's event function ("_XEventProc"): one event, dispatched under
+    // the lock, which the host's thread does not hold. Events of any other
+    // connection (a host may pass every event of its own) are refused before
+    // the lock, so a busy pass never holds up the host's other windows.
+    static int HostEvent(XEvent* event);
 };
 
 } // namespace vrel::gui
