@@ -1,5 +1,6 @@
 // The message box a musician sees: start-up refusals and rejected chunks, on a real X server.
 #include <gtest/gtest.h>
+#include <sys/personality.h>
 
 #include <chrono>
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <dirent.h>
 #include <string>
 #include <thread>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -178,6 +180,11 @@ TEST(MessageBoxUnload, UnloadSoonAfterARefusedStartUpReturns)
     setenv("PW_UNLOAD_CHILD", "1", 1);
     const pid_t child = fork();
     if (child == 0) {
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer now and then fails to map its shadow for one of the
+        // child's 120 loads when the loader places the plug-in at random.
+        personality(ADDR_NO_RANDOMIZE);
+#endif
         execl("/proc/self/exe", "scanner", "--gtest_filter=UnloadChild.*", nullptr);
         _exit(127);
     }
