@@ -67,6 +67,7 @@ SPluginEditor::~SPluginEditor()
     // may be waiting for that lock.
     if (panel) panel->DestroyIdleTimer();
     std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
     CheckPanel();
     panel.reset();
     parkingControl.reset();
@@ -124,10 +125,15 @@ void SPluginEditor::CreatePanel()
 
 bool SPluginEditor::open(void* ptr)
 {
-    Display* d = vrel::gui::SEventLoop::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
-    // A connection whose server went away makes nothing any more.
-    if (!d || !host || vrel::gui::dpsLost.load(std::memory_order_acquire)) return false;
+    if (!host) return false;
+    // A connection whose server went away makes nothing any more: a new
+    // one is made once a server answers, and the panel is built on it.
+    if (vrel::gui::dpsLost.load(std::memory_order_acquire)
+        || generation != vrel::gui::SEventLoop::Generation())
+        if (!Reconnect()) return false;
+    Display* d = vrel::gui::SEventLoop::Get();
+    if (!d) return false;
     vrel::gui::SEventLoop::KeepErrorsOwn(d);
     {
         // Nothing is made for a window that does not exist.
@@ -196,6 +202,7 @@ void SPluginEditor::close()
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
     std::unique_lock lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
     Display* d = vrel::gui::SEventLoop::Get();
     if (panel && d) {
         // A host that destroyed its window before this call took the panel's
@@ -230,6 +237,44 @@ void SPluginEditor::close()
     hostCalls.Deliver(plugin);
 }
 
+bool SPluginEditor::Reconnect()
+{
+    if (IsOpen()) close();
+    // Outside the GUI lock, as in close.
+    if (panel) panel->DestroyIdleTimer();
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
+    if (vrel::gui::dpsLost.load(std::memory_order_acquire)) {
+        // Made on the lost connection: dropped while it is still the
+        // current one, which takes no requests.
+        generation = ~vrel::gui::SEventLoop::Generation();
+        DropStale();
+        if (!vrel::gui::SEventLoop::Reconnect()) return false;
+    }
+    generation = vrel::gui::SEventLoop::Generation();
+    return true;
+}
+
+void SPluginEditor::DropStale()
+{
+    const unsigned current = vrel::gui::SEventLoop::Generation();
+    if (generation == current) return;
+    // Another editor has made a new connection: the ids of ours would name
+    // that server's objects, so no connection is current while they go.
+    const bool hide = !vrel::gui::dpsLost.exchange(true, std::memory_order_acq_rel);
+    panel.reset();
+    panelWindow = 0;
+    panelLost = false;
+    parkingControl.reset();
+    parkingWindow = 0;
+    if (cursor) cursor->window = 0;
+    delete cursor;
+    cursor = nullptr;
+    globals->defaultCursor = nullptr;
+    if (hide) vrel::gui::dpsLost.store(false, std::memory_order_release);
+    generation = current;
+}
+
 void SPluginEditor::MakeParking()
 {
     // Any client may destroy any window: one that destroyed the parking
@@ -246,6 +291,8 @@ void SPluginEditor::MakeParking()
 
 void SPluginEditor::CheckPanel()
 {
+    // Built on a connection the toolkit no longer has.
+    if (panel && generation != vrel::gui::SEventLoop::Generation()) panelLost = true;
     // The toolkit forgets a window the server destroyed.
     if (panel && panelWindow && !panelLost && relaxedLoad(panel->window) == 0) panelLost = true;
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
+#include "editor/SStaticData.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/XConnection.h"
 
@@ -19,6 +21,7 @@ namespace {
 std::recursive_mutex guiLock;
 std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
+std::atomic<unsigned> generation{0};
 // The window WindowExists asks about; its errors answer the question.
 std::atomic<unsigned long> probed{0};
 
@@ -124,6 +127,30 @@ bool SEventLoop::WindowExists(Display* display, Window window)
     const Status found = XGetWindowAttributes(display, window, &attributes);
     probed.store(0, std::memory_order_relaxed);
     return found != 0;
+}
+
+bool SEventLoop::Reconnect()
+{
+    if (!dpsLost.load(std::memory_order_acquire)) return dps.load(std::memory_order_acquire);
+    const char* name = std::getenv("DISPLAY");
+    Display* fresh = XOpenDisplay(name ? name : ":0.0");
+    if (!fresh) return false;
+    SurviveLoss(fresh, &dpsLost);
+    dps.store(fresh, std::memory_order_release);
+    // While the lost connection is still the current one, nothing frees
+    // through it: the fonts' ids are dropped as client memory only.
+    statdata.FreeResources();
+    // The lost connection is left as it is, not even closed: Xlib may wait
+    // on its lock for good. Nothing reads it any more, so its exit handler
+    // does not run again to mark the new one lost.
+    generation.fetch_add(1, std::memory_order_acq_rel);
+    dpsLost.store(false, std::memory_order_release);
+    return true;
+}
+
+unsigned SEventLoop::Generation()
+{
+    return generation.load(std::memory_order_acquire);
 }
 
 int SEventLoop::HostEvent(XEvent* event)

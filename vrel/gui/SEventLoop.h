@@ -37,6 +37,16 @@ public:
     // the answer, not a fault. Call with the lock held, after KeepErrorsOwn.
     static bool WindowExists(Display* display, Window window);
 
+    // After the server was lost: opens a connection to the display the
+    // plug-in started on and makes it the toolkit's, once a server answers
+    // there. The shared fonts, pens and brushes go with the lost one; what
+    // else was made on it must be dropped by its owner (see Generation).
+    // Call with the lock held. True when the toolkit has a live connection.
+    static bool Reconnect();
+    // Counts the connections the toolkit has had: an object made under an
+    // earlier count names ids of a server that is gone.
+    static unsigned Generation();
+
     // Dispatches every event the connection holds; call with the lock held.
     static int Pump(Display* display);
 
