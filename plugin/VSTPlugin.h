@@ -72,8 +72,10 @@ public:
     // which every delta handed over is kept inside.
     void midiPostProcess(int32 frames);
     void edit();
-    void copySelProgram();
-    void pasteSelProgram();
+    // Virtual so that a copy of the engine that only shows and edits (the
+    // LV2 UI's) can hand the panel's copy and paste to the engine it follows.
+    virtual void copySelProgram();
+    virtual void pasteSelProgram();
 
     int CurrentIndex() const;
     VSTPluginProgram& CurrentProgram() { return programs.programs[CurrentIndex()]; }

@@ -8,7 +8,7 @@ import re
 import subprocess
 import sys
 
-CORE = ("vst/", "plugin/", "editor/", "vrel/")
+CORE = ("vst/", "plugin/", "editor/", "vrel/", "lv2/")
 # pwhost is checked too: it is a product of its own, apart from the test host.
 CHECKED = CORE + ("pwhost/",)
 OURS = CHECKED + ("tools/", "tests/", "bench/", "fuzz/")
@@ -21,6 +21,8 @@ def layer(path):
     """The layer a file of ours belongs to, or None outside the core."""
     if path.startswith("vst/"):
         return "vst"
+    if path.startswith("lv2/"):
+        return "lv2"
     if path.startswith("vrel/"):
         return "toolkit"
     if path.startswith(SHARED):
@@ -41,6 +43,8 @@ def layer(path):
 # For each layer: the layers it may include, and why not the others.
 ALLOWED = {
     "vst": ({"vst"}, "vst/ includes nothing of ours outside vst/"),
+    "lv2": ({"vst", "toolkit", "shared", "editor", "adapter", "engine", "plugin", "lv2"},
+            "lv2/ includes only the core folders and lv2/"),
     "toolkit": ({"toolkit", "shared"},
                 "vrel/ includes only vrel/ and the shared GUI headers "
                 "editor/SGlobals.h and editor/SStaticData.h"),

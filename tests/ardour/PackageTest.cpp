@@ -89,7 +89,7 @@ TEST(DebianPackage, InstallsThePluginWhereArdourFindsIt)
     pwtest::ExpectPulsewalkFound(home.Scan(plugin), plugin);
 }
 
-TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
+TEST(CmakeInstall, PutsThePluginsIntoTheVstAndLv2FoldersOfThePrefix)
 {
     pwtest::ArdourHome home;
     fs::path prefix = home.Root() / "prefix";
@@ -98,6 +98,13 @@ TEST(CmakeInstall, PutsThePluginIntoTheVstFolderOfThePrefix)
     for (const char* example :
          {"filter-sweep.fxp", "mod-wheel-up-down.fxp", "program-walk.fxp", "triggers.mid"})
         expected.push_back(fs::path("share/pulsewalk/presets") / example);
+    // The LV2 bundle, each file as built.
+    const fs::path bundle = "lib/lv2/pulsewalk.lv2";
+    for (const fs::path& built : FilesBelow(PW_LV2_BUNDLE))
+        expected.push_back(bundle / built.filename());
     EXPECT_EQ(InstalledFiles(home, prefix), Sorted(expected));
     EXPECT_TRUE(Contents(prefix / "lib/vst/pulsewalk.so") == Contents(PW_PLUGIN_PATH));
+    for (const fs::path& built : FilesBelow(PW_LV2_BUNDLE))
+        EXPECT_TRUE(Contents(prefix / bundle / built.filename()) == Contents(built))
+            << "not as built: " << built;
 }

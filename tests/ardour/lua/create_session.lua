@@ -13,9 +13,13 @@ local tracks = Session:new_midi_track(midi, midi, false, ARDOUR.PluginInfo(), ni
 assert(tracks:size() == 1, "no track")
 local track = tracks:front()
 
+-- The VST 2 plug-in, or with PW_PLUGIN_URI set the LV2 plug-in of that URI.
+local lv2 = os.getenv("PW_PLUGIN_URI")
+local pulsewalk = { "Pulsewalk", ARDOUR.PluginType.LXVST }
+if lv2 and lv2 ~= "" then pulsewalk = { lv2, ARDOUR.PluginType.LV2 } end
 local chain = {
 	{ "PW Test Triggers", ARDOUR.PluginType.Lua },
-	{ "Pulsewalk", ARDOUR.PluginType.LXVST },
+	pulsewalk,
 	{ "PW Test Recorder", ARDOUR.PluginType.Lua },
 }
 for i, p in ipairs(chain) do

@@ -1,31 +1,18 @@
 // The audio path allocates nothing: malloc and operator new are counted around each block.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "plugin/Param.h"
 #include "plugin/PluginMain.h"
 #include "plugin/Startup.h"
+#include "tests/plugin/engine/AllocationCount.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(PW_SANITIZED)
-#define PW_COUNT_ALLOCATIONS 0
-#else
-#define PW_COUNT_ALLOCATIONS 1
-#endif
+using pwtest::allocations;
+using pwtest::counting;
 
 namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-[[maybe_unused]] void note()
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-}
 
 // A host that answers without allocating and keeps what it was handed.
 int eventsReceived = 0;
@@ -46,59 +33,6 @@ intptr quietHost(AEffect*, int32 opcode, int32, intptr, void* ptr, float)
 }
 
 } // namespace
-
-#if PW_COUNT_ALLOCATIONS
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void __libc_free(void*);
-
-extern "C" void* malloc(std::size_t n)
-{
-    note();
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(std::size_t n, std::size_t size)
-{
-    note();
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, std::size_t n)
-{
-    note();
-    return __libc_realloc(p, n);
-}
-extern "C" void free(void* p)
-{
-    __libc_free(p);
-}
-void* operator new(std::size_t n)
-{
-    note();
-    if (void* p = __libc_malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void operator delete(void* p) noexcept
-{
-    __libc_free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    __libc_free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    __libc_free(p);
-}
-#endif
 
 TEST(AudioPath, ProcessEventsAndProcessReplacingAllocateNothing)
 {
