@@ -31,11 +31,18 @@ set_target_properties(pulsewalk_lv2_ui PROPERTIES OUTPUT_NAME pulsewalk_ui)
 
 set(PW_LV2_TTL ${PW_LV2_BUNDLE}/manifest.ttl ${PW_LV2_BUNDLE}/pulsewalk.ttl
   ${PW_LV2_BUNDLE}/presets.ttl)
+# The example programs become presets beside the demo's; the fuzz build makes
+# none, and its bundle has the demo's alone.
+get_property(PW_EXAMPLE_PROGRAMS GLOBAL PROPERTY PW_EXAMPLE_PROGRAMS)
+set(_examples_target "")
+if(PW_EXAMPLE_PROGRAMS)
+  set(_examples_target pw-examples)
+endif()
 add_custom_command(OUTPUT ${PW_LV2_TTL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PW_LV2_BUNDLE}
   COMMAND $<TARGET_FILE:lv2ttl> ${PW_LV2_BUNDLE} pulsewalk.so pulsewalk_ui.so
-    $<TARGET_FILE:pulsewalk>
-  DEPENDS lv2ttl pulsewalk
+    $<TARGET_FILE:pulsewalk> ${PW_EXAMPLE_PROGRAMS}
+  DEPENDS lv2ttl pulsewalk ${_examples_target} ${PW_EXAMPLE_PROGRAMS}
   COMMENT "Writing the LV2 bundle's Turtle")
 add_custom_target(pulsewalk_lv2_ttl ALL DEPENDS ${PW_LV2_TTL})
 # What tests and hosts load: the shared objects and the Turtle together.

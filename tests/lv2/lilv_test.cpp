@@ -250,9 +250,25 @@ TEST_F(Bundle, RunsBlocksThroughLilv)
     lilv_instance_free(instance);
 }
 
-// The demo's program ships as a preset: lilv restores it into an instance,
-// which then holds the bank the VST 2 plug-in has after the same set-up.
-TEST_F(Bundle, TheDemoPresetRestoresTheDemoProgram)
+// The bank the VST 2 plug-in holds once a host restores it as LV2 hosts do
+// the state: the program, then the chunk.
+std::vector<std::uint8_t> RestoredBank(pwhost::PluginHost& host, AEffect* fx)
+{
+    void* data = nullptr;
+    const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &data);
+    std::vector<std::uint8_t> bank(static_cast<std::uint8_t*>(data),
+                                   static_cast<std::uint8_t*>(data) + size);
+    host.Dispatch(fx, effSetProgram, 0, 0);
+    host.Dispatch(fx, effSetChunk, 0, size, bank.data());
+    host.Dispatch(fx, effGetChunk, 0, 0, &data);
+    bank.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+    return bank;
+}
+
+// The demo's program and each example program ship as presets: lilv restores
+// each into an instance, which then holds the bank the VST 2 plug-in has after
+// the demo's set-up (pwhost --demo) or `pwhost --load` of the program file.
+TEST_F(Bundle, EachPresetRestoresItsProgram)
 {
     std::map<std::string, LV2_URID> uris;
     LV2_URID_Map map{&uris, [](LV2_URID_Map_Handle h, const char* uri) -> LV2_URID {
@@ -262,58 +278,75 @@ TEST_F(Bundle, TheDemoPresetRestoresTheDemoProgram)
     LV2_Feature mapFeature{LV2_URID__map, &map};
     const LV2_Feature* features[] = {&mapFeature, nullptr};
 
-    LilvNodes* presets = lilv_plugin_get_related(plugin, Uri(LV2_PRESETS__Preset).get());
-    ASSERT_EQ(lilv_nodes_size(presets), 1u);
-    const LilvNode* preset = lilv_nodes_get(presets, lilv_nodes_begin(presets));
-    lilv_world_load_resource(world, preset);
-    LilvState* state = lilv_state_new_from_world(world, &map, preset);
-    lilv_nodes_free(presets);
-    ASSERT_NE(state, nullptr);
-    EXPECT_STREQ(lilv_state_get_label(state), "Demo");
-
-    LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, features);
-    ASSERT_NE(instance, nullptr);
-    std::vector<float> controls(lv2port::Count, 0.0f);
-    for (std::uint32_t p = lv2port::FirstControl; p < lv2port::Count; ++p)
-        lilv_instance_connect_port(instance, p, &controls[p]);
-    lilv_state_restore(state, instance, nullptr, nullptr, 0, features);
-
-    std::vector<std::uint8_t> bank;
-    auto store = [](LV2_State_Handle h, std::uint32_t key, const void* value, std::size_t size,
-                    std::uint32_t, std::uint32_t) {
-        auto* out = static_cast<std::pair<LV2_URID, std::vector<std::uint8_t>>*>(h);
-        if (key == out->first) {
-            const auto* b = static_cast<const std::uint8_t*>(value);
-            out->second.assign(b, b + size);
-        }
-        return LV2_STATE_SUCCESS;
+    struct Case {
+        const char* uri;   // after the plug-in's URI
+        const char* label; // what a host's menu shows
+        const char* fxp;   // in the examples folder; none for the demo
     };
-    std::pair<LV2_URID, std::vector<std::uint8_t>> saved{map.map(&uris, lv2port::BankKey), {}};
-    const auto* iface = static_cast<const LV2_State_Interface*>(
-        lilv_instance_get_extension_data(instance, LV2_STATE__interface));
-    ASSERT_NE(iface, nullptr);
-    iface->save(lilv_instance_get_handle(instance), store, &saved, 0, nullptr);
-    lilv_instance_free(instance);
-    lilv_state_free(state);
+    const Case cases[] = {
+        {"#preset-demo", "Demo", nullptr},
+        {"#preset-filter-sweep", "Filter sweep", "filter-sweep.fxp"},
+        {"#preset-mod-wheel-up-down", "Mod wheel up-down", "mod-wheel-up-down.fxp"},
+        {"#preset-program-walk", "Program walk", "program-walk.fxp"},
+    };
+    LilvNodes* presets = lilv_plugin_get_related(plugin, Uri(LV2_PRESETS__Preset).get());
+    EXPECT_EQ(lilv_nodes_size(presets), std::size(cases));
+    lilv_nodes_free(presets);
 
-    // The demo's set-up through pwhost's own loader, as `pwhost --demo` does it.
-    pwhost::PluginHost demoHost;
-    ASSERT_TRUE(demoHost.Load(PW_PLUGIN_PATH)) << demoHost.Error();
-    AEffect* demo = demoHost.Instantiate();
-    ASSERT_NE(demo, nullptr);
-    demoHost.Resume(demo);
-    pwhost::SetUpDemoProgram(demoHost, demo);
-    // As a host restores a bank: the program, then the chunk.
-    void* data = nullptr;
-    const intptr size = demoHost.Dispatch(demo, effGetChunk, 0, 0, &data);
-    std::vector<std::uint8_t> vstBank(static_cast<std::uint8_t*>(data),
-                                      static_cast<std::uint8_t*>(data) + size);
-    demoHost.Dispatch(demo, effSetProgram, 0, 0);
-    demoHost.Dispatch(demo, effSetChunk, 0, size, vstBank.data());
-    demoHost.Dispatch(demo, effGetChunk, 0, 0, &data);
-    vstBank.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-    EXPECT_EQ(saved.second, vstBank);
-    demoHost.Close(demo);
+    std::vector<std::vector<std::uint8_t>> banks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        Node uri = Uri((std::string(lv2port::PluginUri) + c.uri).c_str());
+        lilv_world_load_resource(world, uri.get());
+        LilvState* state = lilv_state_new_from_world(world, &map, uri.get());
+        ASSERT_NE(state, nullptr);
+        EXPECT_STREQ(lilv_state_get_label(state), c.label);
+
+        LilvInstance* instance = lilv_plugin_instantiate(plugin, 48000.0, features);
+        ASSERT_NE(instance, nullptr);
+        std::vector<float> controls(lv2port::Count, 0.0f);
+        for (std::uint32_t p = lv2port::FirstControl; p < lv2port::Count; ++p)
+            lilv_instance_connect_port(instance, p, &controls[p]);
+        lilv_state_restore(state, instance, nullptr, nullptr, 0, features);
+
+        auto store = [](LV2_State_Handle h, std::uint32_t key, const void* value, std::size_t size,
+                        std::uint32_t, std::uint32_t) {
+            auto* out = static_cast<std::pair<LV2_URID, std::vector<std::uint8_t>>*>(h);
+            if (key == out->first) {
+                const auto* b = static_cast<const std::uint8_t*>(value);
+                out->second.assign(b, b + size);
+            }
+            return LV2_STATE_SUCCESS;
+        };
+        std::pair<LV2_URID, std::vector<std::uint8_t>> saved{map.map(&uris, lv2port::BankKey), {}};
+        const auto* iface = static_cast<const LV2_State_Interface*>(
+            lilv_instance_get_extension_data(instance, LV2_STATE__interface));
+        ASSERT_NE(iface, nullptr);
+        iface->save(lilv_instance_get_handle(instance), store, &saved, 0, nullptr);
+        lilv_instance_free(instance);
+        lilv_state_free(state);
+
+        // The same program through pwhost's own loader and its own modes.
+        pwhost::PluginHost vst;
+        ASSERT_TRUE(vst.Load(PW_PLUGIN_PATH)) << vst.Error();
+        AEffect* effect = vst.Instantiate();
+        ASSERT_NE(effect, nullptr);
+        if (c.fxp) {
+            pwhost::Session session{vst, effect};
+            EXPECT_EQ(pwhost::RunLoad(session, {std::string(PW_EXAMPLES_DIR "/") + c.fxp}), 0);
+        } else {
+            vst.Resume(effect);
+            pwhost::SetUpDemoProgram(vst, effect);
+        }
+        const std::vector<std::uint8_t> vstBank = RestoredBank(vst, effect);
+        vst.Close(effect);
+        EXPECT_EQ(saved.second, vstBank);
+        banks.push_back(saved.second);
+    }
+    // Each preset is a program of its own, not the same bank four times.
+    for (std::size_t i = 0; i < banks.size(); ++i)
+        for (std::size_t j = i + 1; j < banks.size(); ++j)
+            EXPECT_NE(banks[i], banks[j]) << cases[i].uri << " and " << cases[j].uri;
 }
 
 TEST(Lv2info, ListsThePluginWithEveryPort)

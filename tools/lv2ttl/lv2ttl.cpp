@@ -1,8 +1,11 @@
 // Writes the bundle's manifest.ttl, pulsewalk.ttl and presets.ttl from the port table and the engine's own texts and programs.
-//   lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN (the built VST 2 plug-in, for the demo preset)
+//   lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN [PROGRAM.fxp...]
+// VST_PLUGIN is the built VST 2 plug-in, which makes the presets: the demo's
+// and one for each program file given.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "lv2/LV2Ports.h"
 #include "plugin/Identity.h"
@@ -116,23 +119,15 @@ std::string Base64(const unsigned char* data, std::size_t size)
     return out;
 }
 
-// The demo's program (pwhost --demo) as an LV2 preset: its bank and program
-// as the state holds them, and the port values of that program.
-std::string DemoPreset(const std::string& vstPlugin, const std::string& plugin,
-                       const std::string& preset)
+// An instance's current state as an LV2 preset: its bank and program as the
+// state holds them, and the port values of that program.
+std::string Preset(pwhost::PluginHost& host, AEffect* fx, const std::string& plugin,
+                   const std::string& preset, const std::string& label)
 {
-    pwhost::PluginHost host;
-    AEffect* fx = host.Load(vstPlugin) ? host.Instantiate() : nullptr;
-    if (!fx) {
-        std::fprintf(stderr, "lv2ttl: cannot load %s\n", vstPlugin.c_str());
-        return "";
-    }
-    host.Resume(fx);
-    pwhost::SetUpDemoProgram(host, fx);
     void* bank = nullptr;
     const intptr size = host.Dispatch(fx, effGetChunk, 0, 0, &bank);
     std::string out = preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin
-                      + " ;\n    rdfs:label \"Demo\" ;\n    lv2:port";
+                      + " ;\n    rdfs:label " + Quoted(label) + " ;\n    lv2:port";
     for (int k = 0; k < Param::HostCount; ++k) {
         const lv2port::Control& c = lv2port::Controls[k];
         out += std::string(k ? " ,\n" : "\n") + "        [ lv2:symbol " + Quoted(c.symbol)
@@ -140,12 +135,57 @@ std::string DemoPreset(const std::string& vstPlugin, const std::string& plugin,
                + std::to_string(static_cast<int>(lv2port::PortValue(c, host.GetParameter(fx, k))))
                + ".0 ]";
     }
-    out += " ;\n    state:state [\n        <" + std::string(lv2port::BankKey) + "> \""
+    return out + " ;\n    state:state [\n        <" + std::string(lv2port::BankKey) + "> \""
            + Base64(static_cast<const unsigned char*>(bank), static_cast<std::size_t>(size))
            + "\"^^xsd:base64Binary ;\n        <" + lv2port::ProgramKey + "> \""
            + std::to_string(host.Dispatch(fx, effGetProgram)) + "\"^^xsd:int\n    ] .\n";
+}
+
+// A fresh instance of the built VST 2 plug-in, or none with a message.
+AEffect* Instance(pwhost::PluginHost& host, const std::string& vstPlugin)
+{
+    AEffect* fx = host.Load(vstPlugin) ? host.Instantiate() : nullptr;
+    if (!fx) std::fprintf(stderr, "lv2ttl: cannot load %s\n", vstPlugin.c_str());
+    return fx;
+}
+
+// The demo's program (pwhost --demo) as an LV2 preset.
+std::string DemoPreset(const std::string& vstPlugin, const std::string& plugin,
+                       const std::string& preset)
+{
+    pwhost::PluginHost host;
+    AEffect* fx = Instance(host, vstPlugin);
+    if (!fx) return "";
+    host.Resume(fx);
+    pwhost::SetUpDemoProgram(host, fx);
+    std::string out = Preset(host, fx, plugin, preset, "Demo");
     host.Close(fx);
     return out;
+}
+
+// An example program file as an LV2 preset: loaded as `pwhost --load` does,
+// named as the plug-in names the program.
+std::string ExamplePreset(const std::string& vstPlugin, const std::string& plugin,
+                          const std::string& preset, const std::string& fxp)
+{
+    pwhost::PluginHost host;
+    AEffect* fx = Instance(host, vstPlugin);
+    if (!fx) return "";
+    pwhost::Session session{host, fx};
+    std::string out;
+    if (pwhost::RunLoad(session, {fxp}) == 0)
+        out = Preset(host, fx, plugin, preset, host.Text(fx, effGetProgramName));
+    host.Close(fx);
+    return out;
+}
+
+// The preset's name in its URI: the file's, without folder and extension.
+std::string Stem(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 bool Write(const std::string& path, const std::string& text)
@@ -161,15 +201,19 @@ bool Write(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fputs("usage: lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN\n", stderr);
+    if (argc < 5) {
+        std::fputs("usage: lv2ttl OUTDIR PLUGIN_BINARY UI_BINARY VST_PLUGIN [PROGRAM.fxp...]\n",
+                   stderr);
         return 2;
     }
     const std::string dir = argv[1];
     const std::string plugin = std::string("<") + lv2port::PluginUri + ">";
     const std::string ui = std::string("<") + lv2port::UiUri + ">";
 
-    const std::string preset = std::string("<") + lv2port::PluginUri + "#preset-demo>";
+    const auto presetUri = [](const std::string& name) {
+        return std::string("<") + lv2port::PluginUri + "#preset-" + name + ">";
+    };
+    std::vector<std::string> examples(argv + 5, argv + argc);
     int error = LoadError::Ok;
     VSTPlugin engine(Callback, error);
 
@@ -185,8 +229,12 @@ int main(int argc, char** argv)
                 + "        ui:protocol ui:floatProtocol\n    ] , [\n        ui:plugin " + plugin
                 + " ;\n        lv2:symbol \"midi_out\" ;\n"
                 + "        ui:protocol atom:eventTransfer\n    ] .\n\n";
-    manifest += preset + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin
-                + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
+    std::vector<std::string> presetUris{presetUri("demo")};
+    for (const std::string& fxp : examples) presetUris.push_back(presetUri(Stem(fxp)));
+    for (std::size_t i = 0; i < presetUris.size(); ++i)
+        manifest += std::string(i ? "\n" : "") + presetUris[i]
+                    + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin
+                    + " ;\n    rdfs:seeAlso <presets.ttl> .\n";
 
     // The defaults are the initial program's, read before the scale points move the engine.
     float initial[Param::HostCount];
@@ -218,9 +266,14 @@ int main(int argc, char** argv)
     ttl += ControlPort(engine, lv2port::Controls[Param::NextStep], false, lv2port::NextStepOut,
                        "next_step_out", "Next Step", initial[Param::NextStep])
            + " .\n";
-    const std::string demo = DemoPreset(argv[4], plugin, preset);
+    const std::string demo = DemoPreset(argv[4], plugin, presetUris[0]);
     if (demo.empty()) return 1;
-    const std::string presets = Prefixes + demo;
+    std::string presets = Prefixes + demo;
+    for (std::size_t i = 0; i < examples.size(); ++i) {
+        const std::string example = ExamplePreset(argv[4], plugin, presetUris[i + 1], examples[i]);
+        if (example.empty()) return 1;
+        presets += "\n" + example;
+    }
     return Write(dir + "/manifest.ttl", manifest) && Write(dir + "/pulsewalk.ttl", ttl)
                    && Write(dir + "/presets.ttl", presets)
                ? 0
