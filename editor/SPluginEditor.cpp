@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 #include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
 #include "plugin/Identity.h"
@@ -66,12 +66,13 @@ SPluginEditor::~SPluginEditor()
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
     if (panel) panel->DestroyIdleTimer();
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
     CheckPanel();
     panel.reset();
     parkingControl.reset();
     // The windows are gone from the host's window when the host's close returns.
-    if (Display* d = SEditorConnection::Get()) XSync(d, False);
+    if (Display* d = vrel::gui::SEventLoop::Get()) XSync(d, False);
 }
 
 void SPluginEditor::GetHostApp(int& error)
@@ -124,15 +125,20 @@ void SPluginEditor::CreatePanel()
 
 bool SPluginEditor::open(void* ptr)
 {
-    Display* d = SEditorConnection::Get();
     const auto host = static_cast<Window>(reinterpret_cast<std::uintptr_t>(ptr));
-    // A connection whose server went away makes nothing any more.
-    if (!d || !host || vrel::gui::dpsLost.load(std::memory_order_acquire)) return false;
-    SEditorConnection::KeepErrorsOwn(d);
+    if (!host) return false;
+    // A connection whose server went away makes nothing any more: a new
+    // one is made once a server answers, and the panel is built on it.
+    if (vrel::gui::dpsLost.load(std::memory_order_acquire)
+        || generation != vrel::gui::SEventLoop::Generation())
+        if (!Reconnect()) return false;
+    Display* d = vrel::gui::SEventLoop::Get();
+    if (!d) return false;
+    vrel::gui::SEventLoop::KeepErrorsOwn(d);
     {
         // Nothing is made for a window that does not exist.
-        std::lock_guard lock(SEditorConnection::Lock());
-        if (!SEditorConnection::WindowExists(d, host)) return false;
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+        if (!vrel::gui::SEventLoop::WindowExists(d, host)) return false;
     }
     // Hosts open and close alternately; one that opens again without a close
     // gets the panel moved, not a second one.
@@ -141,13 +147,13 @@ bool SPluginEditor::open(void* ptr)
     // from a thread that waits for one of ours.
     AskHostForSize(host, Width, Height);
     {
-        std::lock_guard lock(SEditorConnection::Lock());
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
         systemHandle = ptr;
         parentWindow = host;
         globals->SetHostWindow(host);
         // Events that came while closed: a host may have destroyed the window
         // the panel was in before the close.
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         MakeParking();
         if (panelLost) {
@@ -177,11 +183,14 @@ bool SPluginEditor::open(void* ptr)
     }
     // Stays for the editor's life, so that no close waits for a delivery.
     vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
-    // Events are dispatched as they arrive while open.
-    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
+    // Events are dispatched as they arrive while open. Last, because watching
+    // wakes the loop: its next pass finds the editor open and paints the
+    // panel at once, from the Expose events the sync above has already
+    // queued (the descriptor itself no longer has them to tell).
+    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
     return true;
 }
 
@@ -192,13 +201,14 @@ void SPluginEditor::close()
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.
     if (panel) panel->DestroyIdleTimer();
-    std::unique_lock lock(SEditorConnection::Lock());
-    Display* d = SEditorConnection::Get();
+    std::unique_lock lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
+    Display* d = vrel::gui::SEventLoop::Get();
     if (panel && d) {
         // A host that destroyed its window before this call took the panel's
         // windows with it; the DestroyNotify events tell, once read.
         XSync(d, False);
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         if (!panelLost) {
             MakeParking();
@@ -227,6 +237,44 @@ void SPluginEditor::close()
     hostCalls.Deliver(plugin);
 }
 
+bool SPluginEditor::Reconnect()
+{
+    if (IsOpen()) close();
+    // Outside the GUI lock, as in close.
+    if (panel) panel->DestroyIdleTimer();
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    DropStale();
+    if (vrel::gui::dpsLost.load(std::memory_order_acquire)) {
+        // Made on the lost connection: dropped while it is still the
+        // current one, which takes no requests.
+        generation = ~vrel::gui::SEventLoop::Generation();
+        DropStale();
+        if (!vrel::gui::SEventLoop::Reconnect()) return false;
+    }
+    generation = vrel::gui::SEventLoop::Generation();
+    return true;
+}
+
+void SPluginEditor::DropStale()
+{
+    const unsigned current = vrel::gui::SEventLoop::Generation();
+    if (generation == current) return;
+    // Another editor has made a new connection: the ids of ours would name
+    // that server's objects, so no connection is current while they go.
+    const bool hide = !vrel::gui::dpsLost.exchange(true, std::memory_order_acq_rel);
+    panel.reset();
+    panelWindow = 0;
+    panelLost = false;
+    parkingControl.reset();
+    parkingWindow = 0;
+    if (cursor) cursor->window = 0;
+    delete cursor;
+    cursor = nullptr;
+    globals->defaultCursor = nullptr;
+    if (hide) vrel::gui::dpsLost.store(false, std::memory_order_release);
+    generation = current;
+}
+
 void SPluginEditor::MakeParking()
 {
     // Any client may destroy any window: one that destroyed the parking
@@ -243,16 +291,18 @@ void SPluginEditor::MakeParking()
 
 void SPluginEditor::CheckPanel()
 {
+    // Built on a connection the toolkit no longer has.
+    if (panel && generation != vrel::gui::SEventLoop::Generation()) panelLost = true;
     // The toolkit forgets a window the server destroyed.
     if (panel && panelWindow && !panelLost && relaxedLoad(panel->window) == 0) panelLost = true;
 }
 
 void SPluginEditor::idle()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
-    Display* d = SEditorConnection::Get();
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
+    Display* d = vrel::gui::SEventLoop::Get();
     // Nobody else reads our connection: its events are dispatched here.
-    const int events = SEditorConnection::Pump(d);
+    const int events = vrel::gui::SEventLoop::Pump(d);
     if (!IsOpen() || !panel) return;
     CheckPanel();
     if (panelLost) return;
@@ -268,7 +318,7 @@ void SPluginEditor::idle()
         // The repaints this pass sent to our own windows come back through
         // the server: one round trip, and they are painted in this pass.
         XSync(d, False);
-        SEditorConnection::Pump(d);
+        vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
     }
     XFlush(d);
@@ -276,13 +326,13 @@ void SPluginEditor::idle()
 
 void SPluginEditor::idleslow()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (panel) panel->TimerProc(0);
 }
 
 void SPluginEditor::update()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost) return;
     for (int i = 0; i < PendingCount; ++i) relaxedStore(pendingIndices[i], 0);
     panel->RefreshControls(-1);
@@ -295,7 +345,7 @@ void SPluginEditor::postUpdate()
 
 void SPluginEditor::updateIndexed()
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost) return;
     for (int i = 0; i < PendingCount; ++i)
         if (TakePendingIndex(i)) panel->RefreshControls(i);
@@ -311,7 +361,7 @@ void SPluginEditor::postUpdateIndexed(long index)
 
 void SPluginEditor::updateAtIndex(long index)
 {
-    std::lock_guard lock(SEditorConnection::Lock());
+    std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     if (!IsOpen() || !panel || panelLost || index < 0 || index >= PendingCount) return;
     relaxedStore(pendingIndices[index], 0);
     panel->RefreshControls(index);
@@ -332,7 +382,7 @@ void SPluginEditor::AskHostForSize(Window host, int width, int height)
     plugin->editorRect.right = static_cast<int16>(width);
     char sizeWindow[] = "sizeWindow";
     if (plugin->canHostDo(sizeWindow) != 1 && host)
-        if (Display* d = SEditorConnection::Get())
+        if (Display* d = vrel::gui::SEventLoop::Get())
             XResizeWindow(d, host, static_cast<unsigned>(width), static_cast<unsigned>(height));
     plugin->sizeWindow(width, height);
 }

@@ -92,6 +92,9 @@ public:
     // The panel's window as created; the toolkit sets the control's to 0
     // when the server destroys it.
     Window panelWindow = 0;
+    // The toolkit's connection count when the panel was built (see
+    // SEventLoop::Generation).
+    unsigned generation = 0;
 
 private:
     void SetEditorClosed(bool closed);
@@ -102,4 +105,10 @@ private:
     // the server destroyed it.
     void MakeParking();
     void CreatePanel();
+    // After a lost server: drops what was made on it and asks the toolkit
+    // for a new connection. False while no server answers.
+    bool Reconnect();
+    // Drops the panel, the parking window and the cursor when they were made
+    // on an earlier connection; with the lock held.
+    void DropStale();
 };

@@ -40,7 +40,7 @@
 #include <vector>
 
 #include "RoundTrips.h"
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 #include "editor/SGlobals.h"
 #include "editor/SPluginPanel.h"
 #include "editor/SStaticData.h"

@@ -29,7 +29,7 @@
 #include <mutex>
 #include <vector>
 
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 #include "editor/SPluginEditor.h"
 #include "editor/SPluginPanel.h"
 #include "plugin/Param.h"
@@ -203,7 +203,7 @@ public:
         Collect(DefaultRootWindow(frame.display));
         foreign = {frame.window, DefaultRootWindow(frame.display), stranger};
         if (ours.empty()) Fail("none of the server's windows is ours");
-        ownErrors = SEditorConnection::ErrorCount();
+        ownErrors = vrel::gui::SEventLoop::ErrorCount();
     }
 
     void Input(const std::uint8_t* data, std::size_t size)
@@ -234,7 +234,7 @@ public:
             default: {
                 XEvent e;
                 Build(e, r);
-                std::lock_guard lock(SEditorConnection::Lock());
+                std::lock_guard lock(vrel::gui::SEventLoop::Lock());
                 const bool foreign = Foreign(e);
                 const unsigned long before = XNextRequest(own);
                 proc(&e);
@@ -253,14 +253,14 @@ public:
             // Requests made before the editor read of the destruction may
             // have failed; once it knows, a refresh and the host closing
             // editor and instance must not touch the dead windows again.
-            const unsigned long known = SEditorConnection::ErrorCount();
+            const unsigned long known = vrel::gui::SEventLoop::ErrorCount();
             editor->update();
             Settle();
             frame.Close(effect);
             host.Close(effect);
             effect = nullptr;
             Settle();
-            if (SEditorConnection::ErrorCount() != known)
+            if (vrel::gui::SEventLoop::ErrorCount() != known)
                 Fail("the editor used a window after it learnt that it was destroyed");
             if (hostErrors.load() != 0)
                 Fail("closing a damaged editor raised an X error in the host");
@@ -311,10 +311,10 @@ private:
     void Settle()
     {
         XSync(forger, False);
-        std::lock_guard lock(SEditorConnection::Lock());
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
         for (int round = 0; round < 16; ++round) {
             XSync(own, False);
-            if (SEditorConnection::Pump(own) == 0) break;
+            if (vrel::gui::SEventLoop::Pump(own) == 0) break;
         }
         frame.Pump();
     }
@@ -330,7 +330,7 @@ private:
         effect->dispatcher(effect, effSetChunk, 0, static_cast<intptr>(bank.size()), bank.data(),
                            0.0f);
         effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0.0f);
-        std::lock_guard lock(SEditorConnection::Lock());
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
         if (SControl* held = vrel::gui::capture.load()) held->MouseReleaseCapture();
         editor->update();
         if (SPluginPanel* panel = editor->panel.get(); panel && panel->titleLabel)
@@ -353,7 +353,7 @@ private:
         if (hostErrors.load() != 0) Fail("an X error reached the host's handler");
         if (XSetErrorHandler(RecordError) != RecordError)
             Fail("the host's X error handler was replaced");
-        if (!wrecked && SEditorConnection::ErrorCount() != ownErrors)
+        if (!wrecked && vrel::gui::SEventLoop::ErrorCount() != ownErrors)
             Fail("the editor made a request that failed");
         if (!wrecked && (!editor->panel || !editor->panel->window))
             Fail("the panel lost its window");
@@ -635,7 +635,7 @@ private:
         e.xproperty.atom = atom;
         e.xproperty.state = how % 8 == 7 ? PropertyDelete : PropertyNewValue;
         e.xproperty.time = r.U32();
-        std::lock_guard lock(SEditorConnection::Lock());
+        std::lock_guard lock(vrel::gui::SEventLoop::Lock());
         proc(&e);
     }
 

@@ -1,13 +1,15 @@
-// The editor's connection keeps its X errors away from the host's handler and reports none on windows the server destroyed.
+// The toolkit's event loop keeps its X errors away from the host's handler and reports none on windows the server destroyed.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include "editor/SEditorConnection.h"
 #include "editor/SGlobals.h"
 #include "testing/StderrCapture.h"
+#include "vrel/gui/SEventLoop.h"
 #include "vrel/gui/SWindow.h"
 #include "vrel/gui/XConnection.h"
+
+using vrel::gui::SEventLoop;
 
 namespace {
 
@@ -39,19 +41,19 @@ TEST(SEditorConnection, ErrorsOfItsConnectionNeverReachTheProcessHandler)
     ASSERT_NE(own, nullptr);
     ASSERT_NE(host, nullptr);
     XErrorHandler before = XSetErrorHandler(&HostHandler);
-    SEditorConnection::KeepErrorsOwn(own);
-    SEditorConnection::KeepErrorsOwn(own); // once is enough
-    const unsigned long counted = SEditorConnection::ErrorCount();
+    SEventLoop::KeepErrorsOwn(own);
+    SEventLoop::KeepErrorsOwn(own); // once is enough
+    const unsigned long counted = SEventLoop::ErrorCount();
     {
         pwtest::StderrCapture errors;
         XMapWindow(own, 0x1fffff0);
         XSync(own, False);
         {
-            std::lock_guard lock(SEditorConnection::Lock());
-            SEditorConnection::Pump(own);
+            std::lock_guard lock(SEventLoop::Lock());
+            SEventLoop::Pump(own);
         }
         EXPECT_EQ(hostErrors, 0);
-        EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+        EXPECT_EQ(SEventLoop::ErrorCount(), counted + 1);
         EXPECT_NE(errors.Text().find("XError Message: BadWindow"), std::string::npos)
             << errors.Text();
     }
@@ -59,7 +61,7 @@ TEST(SEditorConnection, ErrorsOfItsConnectionNeverReachTheProcessHandler)
     XMapWindow(host, 0x1fffff0);
     XSync(host, False);
     EXPECT_EQ(hostErrors, 1);
-    EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+    EXPECT_EQ(SEventLoop::ErrorCount(), counted + 1);
     XSetErrorHandler(before);
     XCloseDisplay(host);
     XCloseDisplay(own);
@@ -73,21 +75,21 @@ TEST(SEditorConnection, ErrorsOnWindowsTheServerDestroyedAreNotReported)
     Display* host = XOpenDisplay(nullptr);
     ASSERT_NE(own, nullptr);
     ASSERT_NE(host, nullptr);
-    SEditorConnection::KeepErrorsOwn(own);
+    SEventLoop::KeepErrorsOwn(own);
     const Window w = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
     XSelectInput(own, w, StructureNotifyMask);
     XSync(own, False);
     XDestroyWindow(host, w);
     XSync(host, False);
-    const unsigned long counted = SEditorConnection::ErrorCount();
+    const unsigned long counted = SEventLoop::ErrorCount();
     pwtest::StderrCapture errors;
     XMapWindow(own, w);
     XSync(own, False);
     {
-        std::lock_guard lock(SEditorConnection::Lock());
-        SEditorConnection::Pump(own);
+        std::lock_guard lock(SEventLoop::Lock());
+        SEventLoop::Pump(own);
     }
-    EXPECT_EQ(SEditorConnection::ErrorCount(), counted + 1);
+    EXPECT_EQ(SEventLoop::ErrorCount(), counted + 1);
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
     XCloseDisplay(host);
     XCloseDisplay(own);
@@ -103,13 +105,13 @@ TEST(SEditorConnection, APaintReadWithItsWindowsDestructionIsNotReported)
     ASSERT_NE(own, nullptr);
     ASSERT_NE(host, nullptr);
     vrel::gui::dps.store(own);
-    SEditorConnection::KeepErrorsOwn(own);
+    SEventLoop::KeepErrorsOwn(own);
     SGlobals globals;
     auto* control = new Painted(&globals, nullptr, 1, "panel", 0, 0, 0, 40, 30, 0, false);
     control->Show();
     XSync(own, False);
-    std::lock_guard lock(SEditorConnection::Lock());
-    SEditorConnection::Pump(own);
+    std::lock_guard lock(SEventLoop::Lock());
+    SEventLoop::Pump(own);
     ASSERT_GT(control->draws, 0) << "mapped, exposed and painted";
     const Window w = control->window;
 
@@ -118,11 +120,11 @@ TEST(SEditorConnection, APaintReadWithItsWindowsDestructionIsNotReported)
     XSync(host, False);
     pwtest::StderrCapture errors;
     XSync(own, False);
-    SEditorConnection::Pump(own);
+    SEventLoop::Pump(own);
     EXPECT_EQ(control->window, 0u) << "the control forgot its window";
     // The paint's error, if it made one, is read by now and reported by this pass.
     XSync(own, False);
-    SEditorConnection::Pump(own);
+    SEventLoop::Pump(own);
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 
     delete control;

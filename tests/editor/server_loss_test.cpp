@@ -1,6 +1,7 @@
 // The X server going away with the editor or the box open: the host that survives its own loss reaches its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,4 +153,75 @@ TEST(ServerLoss, WithTheEditorOpen)
 TEST(ServerLoss, WithTheBoxOpen)
 {
     RunChild("BoxOpen");
+}
+
+TEST(ServerLossChild, NewServerOnTheSameDisplay)
+{
+    if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.OpensAgainOnceANewServerAnswers";
+    constexpr const char* screen = "-screen 0 1024x768x24";
+    auto server = std::make_unique<pwtest::OwnXServer>(screen);
+    ASSERT_FALSE(server->Name().empty());
+    const int number = server->Number();
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    // Opens in a new host window and waits until it shows `painted` (or, with
+    // nothing to compare, until it shows anything but its background).
+    const auto openUntilPainted = [&](pwtest::XEditorHost& host, const pwtest::Pixels& painted) {
+        Survivable(host.display);
+        EXPECT_EQ(host.Open(effect), 1);
+        pwtest::Pixels shown;
+        pwtest::WaitFor([&] {
+            plugin.Dispatch(effect, effEditIdle);
+            host.Pump();
+            shown = pwtest::Grab(host.display, host.window);
+            if (!painted.values.empty()) return shown == painted;
+            return std::any_of(shown.values.begin(), shown.values.end(),
+                               [&](unsigned long v) { return v != shown.values.front(); });
+        });
+        return shown;
+    };
+    pwtest::Pixels painted;
+    {
+        pwtest::XEditorHost host(pwtest::EmbedStyle::NullDisplay);
+        pwtest::Pixels before = openUntilPainted(host, {});
+        // Settled: the same picture twice, a few idle periods apart.
+        ASSERT_TRUE(pwtest::WaitFor([&] {
+            for (int i = 0; i < 10; ++i) {
+                plugin.Dispatch(effect, effEditIdle);
+                std::this_thread::sleep_for(20ms);
+            }
+            painted = pwtest::Grab(host.display, host.window);
+            return std::exchange(before, painted) == painted;
+        }));
+        ASSERT_FALSE(painted.values.empty());
+        server.reset();
+        for (int i = 0; i < 30; ++i) {
+            plugin.Dispatch(effect, effEditIdle);
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_EQ(host.Close(effect), 1);
+        EXPECT_EQ(
+            plugin.Dispatch(effect, effEditOpen, 0, 0,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(host.window))),
+            0)
+            << "no editor while no server answers";
+    }
+    server = std::make_unique<pwtest::OwnXServer>(screen, number);
+    ASSERT_EQ(server->Number(), number);
+    {
+        pwtest::XEditorHost host(pwtest::EmbedStyle::NullDisplay);
+        ASSERT_NE(host.display, nullptr);
+        EXPECT_EQ(openUntilPainted(host, painted), painted) << "the panel as on the first server";
+        EXPECT_EQ(host.Close(effect), 1);
+    }
+    plugin.Close(effect);
+    plugin.Unload();
+}
+
+TEST(ServerLoss, OpensAgainOnceANewServerAnswers)
+{
+    RunChild("NewServerOnTheSameDisplay");
 }

@@ -206,7 +206,8 @@ public:
     void SetRect(const Rectangle& r);
     bool Closing() const;
 
-    // The dispatcher that hosts call for every X event (through "_XEventProc").
+    // The dispatcher of every X event of the toolkit's windows; hosts reach it
+    // through "_XEventProc" (SEventLoop::HostEvent), the loop through its pump.
     static int eventProc(XEvent* event);
     // The toolkit's X error handler: prints the error and sets xerror.
     static int errorHandler(Display* display, XErrorEvent* error);

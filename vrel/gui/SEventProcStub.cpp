@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sys/mman.h>
 
-#include "vrel/gui/SControl.h"
+#include "vrel/gui/SEventLoop.h"
 
 namespace vrel::gui {
 
@@ -21,7 +21,7 @@ public:
         if (page == MAP_FAILED) return;
         // movabs rax, imm64; jmp rax. The arguments stay in their registers.
         unsigned char code[12] = {0x48, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xe0};
-        const auto target = reinterpret_cast<std::uint64_t>(&SControl::eventProc);
+        const auto target = reinterpret_cast<std::uint64_t>(&SEventLoop::HostEvent);
         std::memcpy(code + 2, &target, sizeof target);
         std::memcpy(page, code, sizeof code);
         if (mprotect(page, size, PROT_READ | PROT_EXEC) != 0) {
@@ -54,7 +54,7 @@ unsigned long EventProcAddress()
     static StubPage stub;
     return stub.Address();
 #else
-    return reinterpret_cast<unsigned long>(&SControl::eventProc);
+    return reinterpret_cast<unsigned long>(&SEventLoop::HostEvent);
 #endif
 }
 

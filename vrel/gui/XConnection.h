@@ -12,7 +12,8 @@ extern std::atomic<Display*> dps;
 // The host's connection, fixed by the first editor opened with one.
 extern std::atomic<Display*> dp;
 
-// Set once the plug-in's own connection is lost (the server went away).
+// Set once the plug-in's own connection is lost (the server went away),
+// until a server answers again and a new one takes its place.
 extern std::atomic<bool> dpsLost;
 
 // Xlib calls exit() after its I/O error handler unless the connection has an

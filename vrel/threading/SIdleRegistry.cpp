@@ -42,6 +42,10 @@ void SIdleRegistry::Unwatch()
 
 void SIdleRegistry::Wake()
 {
+    // Both ways the thread may be sleeping: on the condition while nothing is
+    // watched, in the poll while something is.
+    woken = true;
+    changed.notify_all();
     if (wakeFd < 0) return;
     const eventfd_t one = 1;
     [[maybe_unused]] const ssize_t n = write(wakeFd, &one, sizeof one);
@@ -53,9 +57,11 @@ void SIdleRegistry::Sleep(std::unique_lock<std::mutex>& lock, const std::shared_
     const int fd = watchedFd;
     const int wake = wakeFd;
     if (fd < 0 || wake < 0) {
-        changed.wait_until(lock, until, [&] { return self->stop; });
+        changed.wait_until(lock, until, [&] { return self->stop || woken; });
+        woken = false;
         return;
     }
+    woken = false;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || self->stop) return;

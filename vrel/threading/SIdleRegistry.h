@@ -87,6 +87,8 @@ private:
     int wakeFd = -1;
     int watchedFd = -1;
     int watchers = 0;
+    // A Wake since the thread last went to sleep; with `mutex` held.
+    bool woken = false;
     std::vector<SIdleData> idledata;
     SIdleData current{nullptr, nullptr};
     bool calling = false;

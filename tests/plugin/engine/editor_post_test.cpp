@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 #include "editor/SPluginEditor.h"
 #include "plugin/PluginMain.h"
 #include "plugin/Startup.h"
@@ -66,7 +66,7 @@ protected:
     }
 
     pwtest::XEditorHost window{pwtest::EmbedStyle::Reparent};
-    std::unique_lock<std::recursive_mutex> gui{SEditorConnection::Lock(), std::defer_lock};
+    std::unique_lock<std::recursive_mutex> gui{vrel::gui::SEventLoop::Lock(), std::defer_lock};
 };
 
 } // namespace

@@ -36,6 +36,11 @@ OwnXServer::OwnXServer(const std::string& args, const char* program, const std::
         Start(args, program, host, FreeDisplayNumber(next++));
 }
 
+OwnXServer::OwnXServer(const std::string& args, int number)
+{
+    Start(args, "Xvfb", "", number);
+}
+
 void OwnXServer::Start(const std::string& args, const char* program, const std::string& host,
                        int number)
 {
@@ -70,6 +75,7 @@ void OwnXServer::Start(const std::string& args, const char* program, const std::
     close(fds[0]);
     if (!answer.empty()) {
         name = display;
+        this->number = number;
     } else if (pid > 0) {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);

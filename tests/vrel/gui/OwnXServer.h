@@ -14,7 +14,12 @@ public:
     // server (Xephyr) shows itself on the server named by host.
     explicit OwnXServer(const std::string& args, const char* program = "Xvfb",
                         const std::string& host = "");
+    // On the display ":number" (a server that took the place of one gone),
+    // or none when that number is taken.
+    OwnXServer(const std::string& args, int number);
     ~OwnXServer();
+    // The N of ":N"; -1 when the server did not start.
+    int Number() const { return number; }
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;
 
@@ -28,6 +33,7 @@ private:
 
     pid_t pid = -1;
     std::string name;
+    int number = -1;
 };
 
 } // namespace pwtest

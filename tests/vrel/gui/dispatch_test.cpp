@@ -4,12 +4,16 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 
 #include "Fixture.h"
 #include "vrel/gui/SAtoms.h"
+#include "vrel/gui/SEventLoop.h"
 
 using namespace pwtest;
 using namespace vrel::gui::context;
@@ -24,7 +28,8 @@ TEST_F(ToolkitTest, HostFindsEventProcBothWays)
     EXPECT_GT(host.rawProc, 0L);
     EXPECT_LT(static_cast<unsigned long>(host.rawProc), 0x80000000UL);
 #if !defined(__x86_64__)
-    EXPECT_EQ(reinterpret_cast<void*>(host.proc), reinterpret_cast<void*>(&SControl::eventProc));
+    EXPECT_EQ(reinterpret_cast<void*>(host.proc),
+              reinterpret_cast<void*>(&vrel::gui::SEventLoop::HostEvent));
 #endif
     // Every plug-in window carries it.
     EXPECT_EQ(host.ReadEventProc(a->window), host.proc);
@@ -313,4 +318,28 @@ TEST_F(ToolkitTest, MotionCodes)
     Dispatch(CrossingEvent(LeaveNotify, a->window, 200, 4));
     EXPECT_EQ(a->Codes().back(), msLeft);
     EXPECT_FALSE(a->input->state[msInside]);
+}
+
+// A host dispatches on its own thread while the loop's thread may be in a
+// pass: the host's event waits for the pass, and one of another connection
+// (Ardour passes every event of its own) is refused without waiting.
+TEST_F(ToolkitTest, HostEventsWaitForThePassButForeignOnesDoNot)
+{
+    std::unique_lock gui(vrel::gui::SEventLoop::Lock());
+    XEvent foreign = ButtonEvent(ButtonPress, a->window, 1, 1);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    foreign.xany.display = other;
+    auto refused = std::async(std::launch::async, [&] { return Dispatch(foreign); });
+    ASSERT_EQ(refused.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(refused.get(), 0);
+    XEvent ours = ButtonEvent(ButtonPress, a->window, 1, 2);
+    auto dispatched = std::async(std::launch::async, [&] { return Dispatch(ours); });
+    EXPECT_EQ(dispatched.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout)
+        << "dispatched during the pass";
+    gui.unlock();
+    ASSERT_EQ(dispatched.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    dispatched.get();
+    Dispatch(ButtonEvent(ButtonRelease, a->window, 1, 3));
+    XCloseDisplay(other);
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include <unistd.h>
+
 #include "editor/SGlobals.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/threading/Relaxed.h"
@@ -196,4 +198,32 @@ TEST_F(IdleTest, AddingAnEntryStartsAStoppedThread)
     control.CreateIdleFunction(&slot, nullptr);
     EXPECT_TRUE(SIdleRegistry::Instance().Running());
     EXPECT_TRUE(WaitFor([] { return calls.load() >= 3; }, 500ms));
+}
+
+// An editor that opens starts watching its connection, and its panel must be
+// painted in the pass right after, not a period later: watching wakes the
+// thread whether it sleeps on the period alone (nothing watched yet) or in
+// the poll of an earlier watch. The period here is far longer than the wait.
+TEST_F(IdleTest, WatchingWakesTheThreadBeforeThePeriodEnds)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    SIdleRegistry::Instance().StopThread();
+    control.globals = &globals;
+    static void (*slot)(void*) = &Count;
+    control.CreateIdleTimer(600000, false);
+    control.CreateIdleFunction(&slot, nullptr);
+    ASSERT_TRUE(WaitFor([] { return calls.load() >= 1; }));
+    // Let the thread go to sleep after its first pass.
+    std::this_thread::sleep_for(20ms);
+    for (const char* sleeping : {"on its period", "in the poll"}) {
+        const int before = calls.load();
+        SIdleRegistry::Instance().Watch(pipeFds[0]);
+        EXPECT_TRUE(WaitFor([&] { return calls.load() > before; })) << "sleeping " << sleeping;
+        std::this_thread::sleep_for(20ms);
+    }
+    SIdleRegistry::Instance().Unwatch();
+    SIdleRegistry::Instance().Unwatch();
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }

@@ -1,16 +1,18 @@
-// The X connection every editor of the process lives on: its GUI lock, its event pump and its errors.
+// The toolkit's event loop: the plug-in's X connection, the GUI lock, the event pump and the connection's errors.
 #pragma once
 
 #include <mutex>
 
 #include <X11/Xlib.h>
 
-// Editor windows, pixmaps, GCs and fonts are all made on the plug-in's own
-// connection, never on a host's: hosts may close theirs after each editor
+namespace vrel::gui {
+
+// The toolkit's windows, pixmaps, GCs and fonts are all made on the plug-in's
+// own connection, never on a host's: hosts may close theirs after each editor
 // close, and the server would then destroy everything made on it. Events of
-// the editor windows therefore arrive on this connection, which only the
-// plug-in reads; the editor's idle pass pumps it.
-class SEditorConnection {
+// those windows therefore arrive on this connection, which only the plug-in
+// reads: every entry point of the toolkit that reads it comes through here.
+class SEventLoop {
 public:
     // The connection the toolkit draws on; null when no display could be opened.
     static Display* Get();
@@ -35,6 +37,24 @@ public:
     // the answer, not a fault. Call with the lock held, after KeepErrorsOwn.
     static bool WindowExists(Display* display, Window window);
 
+    // After the server was lost: opens a connection to the display the
+    // plug-in started on and makes it the toolkit's, once a server answers
+    // there. The shared fonts, pens and brushes go with the lost one; what
+    // else was made on it must be dropped by its owner (see Generation).
+    // Call with the lock held. True when the toolkit has a live connection.
+    static bool Reconnect();
+    // Counts the connections the toolkit has had: an object made under an
+    // earlier count names ids of a server that is gone.
+    static unsigned Generation();
+
     // Dispatches every event the connection holds; call with the lock held.
     static int Pump(Display* display);
+
+    // The host's event function ("_XEventProc"): one event, dispatched under
+    // the lock, which the host's thread does not hold. Events of any other
+    // connection (a host may pass every event of its own) are refused before
+    // the lock, so a busy pass never holds up the host's other windows.
+    static int HostEvent(XEvent* event);
 };
+
+} // namespace vrel::gui

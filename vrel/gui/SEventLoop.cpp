@@ -1,21 +1,26 @@
-#include "editor/SEditorConnection.h"
+#include "vrel/gui/SEventLoop.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "editor/SStaticData.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/XConnection.h"
 
 // Last: its macros clash with the standard library headers.
 #include <X11/Xlibint.h>
 
+namespace vrel::gui {
+
 namespace {
 
 std::recursive_mutex guiLock;
 std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
+std::atomic<unsigned> generation{0};
 // The window WindowExists asks about; its errors answer the question.
 std::atomic<unsigned long> probed{0};
 
@@ -52,7 +57,7 @@ Bool KeepError(Display*, XErrorEvent* error, xError*)
         && (error->error_code == BadWindow || error->error_code == BadDrawable))
         return False;
     errors.fetch_add(1, std::memory_order_relaxed);
-    vrel::gui::SControl::xerror.store(true, std::memory_order_relaxed);
+    SControl::xerror.store(true, std::memory_order_relaxed);
     std::lock_guard lock(errorMutex);
     if (pendingErrors.size() < MaxPendingErrors)
         pendingErrors.push_back({error->error_code, error->request_code, error->minor_code,
@@ -96,17 +101,17 @@ void ReportErrors(const std::vector<OwnError>& taken)
 
 } // namespace
 
-Display* SEditorConnection::Get()
+Display* SEventLoop::Get()
 {
-    return vrel::gui::CurrentDisplay();
+    return CurrentDisplay();
 }
 
-std::recursive_mutex& SEditorConnection::Lock()
+std::recursive_mutex& SEventLoop::Lock()
 {
     return guiLock;
 }
 
-void SEditorConnection::KeepErrorsOwn(Display* display)
+void SEventLoop::KeepErrorsOwn(Display* display)
 {
     if (!display) return;
     if (hooked.exchange(display) == display) return;
@@ -114,12 +119,12 @@ void SEditorConnection::KeepErrorsOwn(Display* display)
         XESetWireToError(display, code, &KeepError);
 }
 
-unsigned long SEditorConnection::ErrorCount()
+unsigned long SEventLoop::ErrorCount()
 {
     return errors.load(std::memory_order_relaxed);
 }
 
-bool SEditorConnection::WindowExists(Display* display, Window window)
+bool SEventLoop::WindowExists(Display* display, Window window)
 {
     if (!display || !window) return false;
     probed.store(window, std::memory_order_relaxed);
@@ -130,7 +135,39 @@ bool SEditorConnection::WindowExists(Display* display, Window window)
     return found != 0;
 }
 
-int SEditorConnection::Pump(Display* display)
+bool SEventLoop::Reconnect()
+{
+    if (!dpsLost.load(std::memory_order_acquire)) return dps.load(std::memory_order_acquire);
+    const char* name = std::getenv("DISPLAY");
+    Display* fresh = XOpenDisplay(name ? name : ":0.0");
+    if (!fresh) return false;
+    SurviveLoss(fresh, &dpsLost);
+    dps.store(fresh, std::memory_order_release);
+    // While the lost connection is still the current one, nothing frees
+    // through it: the fonts' ids are dropped as client memory only.
+    statdata.FreeResources();
+    // The lost connection is left as it is, not even closed: Xlib may wait
+    // on its lock for good. Nothing reads it any more, so its exit handler
+    // does not run again to mark the new one lost.
+    generation.fetch_add(1, std::memory_order_acq_rel);
+    dpsLost.store(false, std::memory_order_release);
+    return true;
+}
+
+unsigned SEventLoop::Generation()
+{
+    return generation.load(std::memory_order_acquire);
+}
+
+int SEventLoop::HostEvent(XEvent* event)
+{
+    if (!event) return 0;
+    if (event->xany.display && event->xany.display != CurrentDisplay()) return 0;
+    std::lock_guard lock(guiLock);
+    return SControl::eventProc(event);
+}
+
+int SEventLoop::Pump(Display* display)
 {
     if (!display) return 0;
     // Errors read before this pass: a round trip of the last pass may have
@@ -152,7 +189,9 @@ int SEditorConnection::Pump(Display* display)
         const XEvent& e = events.back();
         if (e.type == DestroyNotify && !e.xany.send_event) NoteGone(e.xdestroywindow.window);
     }
-    for (XEvent& e : events) vrel::gui::SControl::eventProc(&e);
+    for (XEvent& e : events) SControl::eventProc(&e);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
 }
+
+} // namespace vrel::gui
