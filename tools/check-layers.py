@@ -11,7 +11,7 @@ import sys
 CORE = ("vst/", "plugin/", "editor/", "vrel/", "lv2/")
 # pwhost is checked too: it is a product of its own, apart from the test host.
 CHECKED = CORE + ("pwhost/",)
-OURS = CHECKED + ("tools/", "tests/", "bench/", "fuzz/")
+OURS = CHECKED + ("testing/", "tools/", "tests/", "bench/", "fuzz/")
 SOURCE = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 SHARED = ("editor/SGlobals.", "editor/SStaticData.")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -61,7 +61,7 @@ ALLOWED = {
                "(the shared GUI headers excepted)"),
     "pwhost": ({"vst", "plugin", "pwhost"},
                "pwhost/ includes only vst/, the plug-in's own headers in plugin/ and pwhost/; "
-               "never tools/ (it links none of the test host)"),
+               "never testing/ or tools/ (it links none of the test host)"),
 }
 
 
@@ -117,7 +117,7 @@ def main():
                     continue
                 if other is None:
                     why = rule if own == "pwhost" else \
-                        "the core never includes tools/, tests/, bench/ or fuzz/"
+                        "the core never includes testing/, tools/, tests/, bench/ or fuzz/"
                 elif other == "pwhost":
                     why = "the core never includes pwhost/"
                 else:

@@ -45,8 +45,9 @@
 #include "editor/SPluginPanel.h"
 #include "editor/SStaticData.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "tests/editor/EditorFixture.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/XConnection.h"
 
@@ -258,12 +259,6 @@ void Reopen(benchmark::State& state)
 }
 BENCHMARK(Reopen)->Name("Open/reopen")->Unit(benchmark::kMicrosecond);
 
-AEffect* NewPlugin(audioMasterCallback master)
-{
-    int error = 0;
-    return (new VSTPlugin(master, error))->getAeffect();
-}
-
 // A panel of this process on its own connection, shown in a host window.
 struct InProcessPanel {
     InProcessPanel()
@@ -273,7 +268,7 @@ struct InProcessPanel {
         display = vrel::gui::dps.load();
         if (!display) return;
         if (statdata.ColourCount() == 0) statdata.AddColours();
-        effect = host.Instantiate(NewPlugin);
+        effect = host.Instantiate(pwtest::NewPlugin);
         plugin = static_cast<VSTPlugin*>(static_cast<AudioEffect*>(effect->object));
         top = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 450, 192, 0, 0, 0);
         XMapWindow(display, top);

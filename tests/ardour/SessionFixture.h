@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/ardour/ArdourHome.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace pwtest::session {
 

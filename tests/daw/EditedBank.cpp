@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/VSTPluginProgramBank.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace pwtest {
 

@@ -11,8 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
 using pwtest::XEditorHost;
@@ -134,6 +134,4 @@ TEST_P(HostCalls, AHostThatWaitsForItsGuiThreadInCallbacksNeverHangs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, HostCalls, ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) {
-    return std::string(pwtest::StyleName(info.param));
-});
+                         pwtest::StyleCaseName());

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,32 +12,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "tests/editor/EditorFixture.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 using pwtest::EmbedStyle;
+using pwtest::InputRounds;
+using pwtest::Settle;
+using pwtest::WaitFor;
 using pwtest::XEditorHost;
 
 namespace {
-
-bool WaitFor(XEditorHost& host, const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        host.Pump();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
-
-void Settle(XEditorHost& host)
-{
-    for (int i = 0; i < 8; ++i) {
-        host.Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 struct Gesture {
     const char* what;
@@ -85,7 +69,7 @@ protected:
         ASSERT_EQ(host.Open(effect), 1);
         ASSERT_TRUE(
             WaitFor(host, [&] { return host.Pixel(25, 72) != 0 && host.Pixel(80, 40) != 0; }));
-        Settle(host);
+        Settle(host, InputRounds);
     }
     void TearDown() override
     {
@@ -107,10 +91,10 @@ protected:
     {
         Fake(g, 0);
         XSync(host.display, False);
-        Settle(host);
+        Settle(host, InputRounds);
         XTestFakeButtonEvent(host.display, g.button, True, CurrentTime);
         XSync(host.display, False);
-        Settle(host);
+        Settle(host, InputRounds);
         for (int dy = 1; dy <= g.pixels; ++dy) {
             Fake(g, dy * direction);
             XSync(host.display, False);
@@ -119,7 +103,7 @@ protected:
         }
         XTestFakeButtonEvent(host.display, g.button, False, CurrentTime);
         XSync(host.display, False);
-        Settle(host);
+        Settle(host, InputRounds);
     }
 
     // The same gesture while the panel's loop is held: all its events wait
@@ -142,7 +126,7 @@ protected:
         XTestFakeButtonEvent(host.display, g.button, False, CurrentTime);
         XSync(host.display, False);
         Release();
-        Settle(host);
+        Settle(host, InputRounds);
     }
 
     void Release()
@@ -191,6 +175,4 @@ TEST_P(PanelGesture, ReadLateInOnePassItChangesWhatItChangesReadSlowly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PanelGesture, ::testing::ValuesIn(pwtest::kEmbedStyles),
-                         [](const auto& info) {
-    return std::string(pwtest::StyleName(info.param));
-});
+                         pwtest::StyleCaseName());

@@ -18,8 +18,8 @@
 
 #include "tests/vrel/gui/OnScreen.h"
 #include "tests/vrel/gui/OwnXServer.h"
-#include "tools/testhost/TestHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/TestHost.h"
+#include "testing/XEditorHost.h"
 
 using namespace std::chrono_literals;
 

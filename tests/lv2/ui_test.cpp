@@ -11,7 +11,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
@@ -19,11 +18,11 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lv2/LV2Ports.h"
 #include "plugin/VSTPluginProgramBank.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/editor/PanelSpots.h"
 
 namespace {
@@ -78,24 +77,13 @@ protected:
 
     bool WaitFor(const std::function<bool()>& done)
     {
-        // By the clock, and generous: under a full parallel test run (or a
-        // sanitizer) the first paint can take seconds.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
-            idle->idle(handle);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        return pwtest::PumpUntil([this] { idle->idle(handle); }, done);
     }
 
     // Lets the UI's idle calls and the panel's own idle pass run a few times.
     void Settle()
     {
-        for (int i = 0; i < 8; ++i) {
-            idle->idle(handle);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        pwtest::PumpRounds([this] { idle->idle(handle); }, pwtest::InputRounds);
     }
 
     // The pixels of the Thru button's face.

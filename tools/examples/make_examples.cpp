@@ -9,7 +9,7 @@
 #include "pwhost/formats/FileBytes.h"
 #include "pwhost/formats/MidiFile.h"
 #include "pwhost/formats/PresetFile.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <vector>
 
 #include "editor/SStaticData.h"
@@ -25,12 +24,12 @@ std::atomic<unsigned> generation{0};
 // The window WindowExists asks about; its errors answer the question.
 std::atomic<unsigned long> probed{0};
 
-constexpr const char* kErrorNames[] = {
+constexpr const char* ErrorNames[] = {
     "Success",   "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
     "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
     "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation",
 };
-constexpr int kLastCoreError = BadImplementation;
+constexpr int LastCoreError = BadImplementation;
 
 struct OwnError {
     int code;
@@ -46,10 +45,10 @@ struct OwnError {
 // fault of ours.
 std::mutex errorMutex;
 std::vector<OwnError> pendingErrors;
-constexpr std::size_t kPendingErrors = 64;
+constexpr std::size_t MaxPendingErrors = 64;
 // Windows the server destroyed lately; only touched with guiLock held.
 std::vector<Window> goneWindows;
-constexpr std::size_t kGoneWindows = 512;
+constexpr std::size_t MaxGoneWindows = 512;
 
 // Runs inside Xlib with the connection locked: no Xlib call here.
 Bool KeepError(Display*, XErrorEvent* error, xError*)
@@ -60,11 +59,19 @@ Bool KeepError(Display*, XErrorEvent* error, xError*)
     errors.fetch_add(1, std::memory_order_relaxed);
     SControl::xerror.store(true, std::memory_order_relaxed);
     std::lock_guard lock(errorMutex);
-    if (pendingErrors.size() < kPendingErrors)
+    if (pendingErrors.size() < MaxPendingErrors)
         pendingErrors.push_back({error->error_code, error->request_code, error->minor_code,
                                  error->serial, error->resourceid});
     // False: not passed on to the process-wide handler.
     return False;
+}
+
+// Noted once, however often the server reports the destruction.
+void NoteGone(Window w)
+{
+    if (std::find(goneWindows.begin(), goneWindows.end(), w) != goneWindows.end()) return;
+    if (goneWindows.size() >= MaxGoneWindows) goneWindows.erase(goneWindows.begin());
+    goneWindows.push_back(w);
 }
 
 std::vector<OwnError> TakeErrors()
@@ -84,8 +91,7 @@ void ReportErrors(const std::vector<OwnError>& taken)
                                        != goneWindows.end();
         if (deadTarget) continue;
         std::fprintf(stderr, "XError Message: %s\n",
-                     e.code >= 0 && e.code <= kLastCoreError ? kErrorNames[e.code]
-                                                             : "unknown error");
+                     e.code >= 0 && e.code <= LastCoreError ? ErrorNames[e.code] : "unknown error");
         std::fprintf(stderr, "XError Message: Request=%i\n", e.request);
         std::fprintf(stderr, "XError Message: Serial=%i\n", static_cast<int>(e.serial));
         std::fprintf(stderr, "XError Message: Minor=%i\n", e.minor);
@@ -109,7 +115,7 @@ void SEventLoop::KeepErrorsOwn(Display* display)
 {
     if (!display) return;
     if (hooked.exchange(display) == display) return;
-    for (int code = BadRequest; code <= kLastCoreError; ++code)
+    for (int code = BadRequest; code <= LastCoreError; ++code)
         XESetWireToError(display, code, &KeepError);
 }
 
@@ -169,25 +175,21 @@ int SEventLoop::Pump(Display* display)
     // only this pass takes from the queue. Errors read from here on wait for
     // the next pass, for the same reason.
     const std::vector<OwnError> earlier = TakeErrors();
-    // Everything that is there first: an Expose queued before the
-    // DestroyNotify of its window must not paint a window the server no
-    // longer has.
+    // What the connection holds when the pass starts, read before anything
+    // is dispatched: a pass never chases the events its own requests bring
+    // in. An Expose queued before the DestroyNotify of its window still
+    // paints it, since the control keeps its window until the DestroyNotify
+    // is dispatched; that paint fails like any request the server got after
+    // the destruction, and its error names a window noted here, which the
+    // next pass does not report.
     std::vector<XEvent> events;
-    std::set<Window> destroyed;
     while (XPending(display) > 0) {
         events.emplace_back();
         XNextEvent(display, &events.back());
         const XEvent& e = events.back();
-        if (e.type == DestroyNotify && !e.xany.send_event)
-            destroyed.insert(e.xdestroywindow.window);
+        if (e.type == DestroyNotify && !e.xany.send_event) NoteGone(e.xdestroywindow.window);
     }
-    for (Window w : destroyed) {
-        if (goneWindows.size() >= kGoneWindows) goneWindows.erase(goneWindows.begin());
-        goneWindows.push_back(w);
-    }
-    for (XEvent& e : events)
-        if (e.type == DestroyNotify || destroyed.empty() || !destroyed.contains(e.xany.window))
-            SControl::eventProc(&e);
+    for (XEvent& e : events) SControl::eventProc(&e);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
 }

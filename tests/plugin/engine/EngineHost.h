@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "plugin/Param.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 // A MIDI event as the tests write and compare it.
 struct Midi {

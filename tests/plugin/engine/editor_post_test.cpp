@@ -10,7 +10,7 @@
 #include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
 #include "tests/plugin/engine/EngineHost.h"
-#include "tools/testhost/XEditorHost.h"
+#include "testing/XEditorHost.h"
 
 namespace {
 

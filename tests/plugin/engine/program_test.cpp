@@ -7,7 +7,7 @@
 #include "plugin/PluginMain.h"
 #include "plugin/Startup.h"
 #include "plugin/VSTPlugin.h"
-#include "tools/testhost/StderrCapture.h"
+#include "testing/StderrCapture.h"
 
 namespace {
 

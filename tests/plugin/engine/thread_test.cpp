@@ -10,7 +10,7 @@
 #include "plugin/PluginMain.h"
 #include "plugin/Startup.h"
 #include "plugin/Param.h"
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace {
 

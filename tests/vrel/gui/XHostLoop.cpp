@@ -2,7 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "tools/testhost/WindowChildren.h"
+#include "testing/WindowChildren.h"
 #include "vrel/gui/XConnection.h"
 
 namespace pwtest {

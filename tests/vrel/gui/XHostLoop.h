@@ -3,7 +3,7 @@
 
 #include <X11/Xlib.h>
 
-#include "tools/testhost/EventProcProperty.h"
+#include "testing/EventProcProperty.h"
 
 namespace pwtest {
 

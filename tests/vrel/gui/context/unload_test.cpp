@@ -9,7 +9,7 @@
 
 #include <X11/Xlib.h>
 
-#include "tools/testhost/TestHost.h"
+#include "testing/TestHost.h"
 
 namespace {
 
