@@ -45,13 +45,13 @@ int OpenClock()
 
 void Arm(int fd, bool on)
 {
-    itimerspec spec{};
+    itimerspec ticks{};
     if (on) {
         const long period = 1000000000L / long(rate.load() ? rate.load() : 1);
-        spec.it_interval.tv_nsec = period;
-        spec.it_value.tv_nsec = period;
+        ticks.it_interval.tv_nsec = period;
+        ticks.it_value.tv_nsec = period;
     }
-    timerfd_settime(fd, 0, &spec, nullptr);
+    timerfd_settime(fd, 0, &ticks, nullptr);
 }
 
 } // namespace
