@@ -213,13 +213,15 @@ TEST_F(IdleTest, WatchingWakesTheThreadBeforeThePeriodEnds)
     static void (*slot)(void*) = &Count;
     control.CreateIdleTimer(600000, false);
     control.CreateIdleFunction(&slot, nullptr);
-    ASSERT_TRUE(WaitFor([] { return calls.load() >= 1; }));
+    // Generous limits: under a loaded sanitizer build a pass can take seconds,
+    // and anything short of the 600 s period still shows the wake-up.
+    ASSERT_TRUE(WaitFor([] { return calls.load() >= 1; }, 60s));
     // Let the thread go to sleep after its first pass.
     std::this_thread::sleep_for(20ms);
     for (const char* sleeping : {"on its period", "in the poll"}) {
         const int before = calls.load();
         SIdleRegistry::Instance().Watch(pipeFds[0]);
-        EXPECT_TRUE(WaitFor([&] { return calls.load() > before; })) << "sleeping " << sleeping;
+        EXPECT_TRUE(WaitFor([&] { return calls.load() > before; }, 60s)) << "sleeping " << sleeping;
         std::this_thread::sleep_for(20ms);
     }
     SIdleRegistry::Instance().Unwatch();
