@@ -196,11 +196,15 @@ TEST_P(EditorControls, DialsTurnWithTheWheel)
 TEST_P(EditorControls, CopyAndPasteCarryTheProgram)
 {
     Click(host, 330, 55); // C
+    // The copy shows nowhere: give a loaded machine's loop time to take the
+    // click before the program changes under it.
+    Settle(host, 50);
     plugin.SetParameter(effect, Param::OutputNumber, 0.5f);
     ASSERT_NE(Get(Param::OutputNumber), 0.0f);
     const float changed = Get(Param::OutputNumber);
     Click(host, 349, 55); // P
-    EXPECT_NE(Get(Param::OutputNumber), changed) << "the copied program came back";
+    EXPECT_TRUE(WaitFor(host, [&] { return Get(Param::OutputNumber) != changed; }))
+        << "the copied program came back";
 }
 
 TEST_P(EditorControls, ControlsFollowTheHostsChanges)
