@@ -127,7 +127,7 @@ void SIdleRegistry::StartLocked()
     auto next = std::make_shared<Run>();
     next->periodMs = periodMs;
     auto* start = new Start{this, next};
-    if (!idlethread.Start(&SIdleRegistry::Routine, start)) {
+    if (!idlethread.Start(&SIdleRegistry::Routine, start, true)) {
         delete start;
         return;
     }
@@ -144,18 +144,30 @@ void SIdleRegistry::StopThread()
 void SIdleRegistry::StopLocked(std::unique_lock<std::mutex>& lock)
 {
     const bool fromIdleThread = OnIdleThread();
+    const bool started = idlethread.started;
+    const pthread_t thread = idlethread.thread;
     std::shared_ptr<Run> stopping = run;
     run.reset();
     idletimerrunning = false;
     // The routine ends by itself once it sees the flag; cancelling it could
     // cut a callback off in the middle of drawing.
     idlethread.Release();
-    if (!stopping) return;
-    stopping->stop = true;
-    changed.notify_all();
-    Wake();
-    if (fromIdleThread) return;
+    if (stopping) {
+        stopping->stop = true;
+        changed.notify_all();
+        Wake();
+    }
+    if (!started) return;
+    if (fromIdleThread || !stopping) {
+        pthread_detach(thread);
+        return;
+    }
     changed.wait(lock, [&] { return stopping->exited; });
+    // Joined, not only seen to finish: an unload right after this must not
+    // unmap the last instructions the thread still runs on its way out.
+    lock.unlock();
+    pthread_join(thread, nullptr);
+    lock.lock();
 }
 
 bool SIdleRegistry::OnIdleThread() const

@@ -27,7 +27,7 @@ int SThread::PriorityFor(int priorityClass, int minimum, int maximum)
     }
 }
 
-bool SThread::Start(Routine r, void* a)
+bool SThread::Start(Routine r, void* a, bool joinable)
 {
     if (started) {
         pthread_cancel(thread);
@@ -53,7 +53,9 @@ bool SThread::Start(Routine r, void* a)
         param.sched_priority = PriorityFor(priorityClass, minimum, maximum);
         ok = pthread_attr_setschedpolicy(&attr, SCHED_OTHER) == 0
              && pthread_attr_setschedparam(&attr, &param) == 0
-             && pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) == 0
+             && pthread_attr_setdetachstate(&attr, joinable ? PTHREAD_CREATE_JOINABLE
+                                                            : PTHREAD_CREATE_DETACHED)
+                    == 0
              && pthread_create(&thread, &attr, routine, arg) == 0;
     }
     pthread_attr_destroy(&attr);

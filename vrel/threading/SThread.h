@@ -23,9 +23,10 @@ public:
     SThread(const SThread&) = delete;
     SThread& operator=(const SThread&) = delete;
 
-    // Starts a detached thread; a null routine or argument starts nothing.
-    // Returns whether a thread was created.
-    bool Start(Routine routine, void* arg);
+    // Starts a detached thread (or a joinable one, for an owner that must know
+    // it has left our code before the module goes); a null routine or argument
+    // starts nothing. Returns whether a thread was created.
+    bool Start(Routine routine, void* arg, bool joinable = false);
     // Cancels a started thread (deferred: it stops at its next sleep).
     void Cancel();
     void Detach();
