@@ -35,6 +35,12 @@ public:
         return true;
     }
 
+    // Consumer side: true when Pop would find nothing.
+    bool Empty() const
+    {
+        return written.load(std::memory_order_acquire) == read.load(std::memory_order_relaxed);
+    }
+
     // Exact on the producer's or the consumer's thread; from a third thread
     // a value the ring had a moment ago.
     int Count() const

@@ -109,6 +109,14 @@ public:
     vrel::threading::SMutexID manualLock;
 
 private:
+    // Nothing queued and no flush asked: the block has no MIDI work, and the
+    // two MIDI routines, which would find that out queue by queue, are skipped.
+    bool Quiet() const
+    {
+        return inputQueue.Empty() && outputQueue.Empty() && manualQueue.Empty()
+               && releaseQueue.Empty() && deferredQueue.Empty()
+               && !flushRequest.load(std::memory_order_relaxed);
+    }
     void handleInput(VstMidiEvent& event);
     void passUnchanged(const VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
