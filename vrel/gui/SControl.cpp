@@ -289,9 +289,10 @@ void SControl::Reparent(int newParent)
     Window target = static_cast<Window>(static_cast<unsigned>(newParent));
     if (!target) target = DefaultRootWindow(d);
     parentWindow = target;
-    XWindowAttributes a{};
-    XGetWindowAttributes(d, window, &a);
-    XReparentWindow(d, window, target, a.x, a.y);
+    // The control's own position, which every ConfigureNotify keeps: asking
+    // the server for it would be a round trip on every open.
+    const Rectangle r = Rect();
+    XReparentWindow(d, window, target, r.left, r.top);
     if (wasVisible) Show();
 }
 
