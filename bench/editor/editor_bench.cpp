@@ -25,7 +25,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -98,6 +101,7 @@ public:
     Viewer() : display(XOpenDisplay(nullptr)) {}
     ~Viewer()
     {
+        DropShared();
         if (display) XCloseDisplay(display);
     }
     Viewer(const Viewer&) = delete;
@@ -121,14 +125,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < deadline) {
             host.Pump();
-            XImage* image = XGetImage(display, host.window, 0, 0, static_cast<unsigned>(host.width),
-                                      static_cast<unsigned>(host.height), AllPlanes, ZPixmap);
-            const bool shown = image
-                               && static_cast<std::size_t>(image->bytes_per_line * image->height)
-                                      == painted.size()
-                               && std::memcmp(image->data, painted.data(), painted.size()) == 0;
-            if (image) XDestroyImage(image);
-            if (shown) return true;
+            if (Shows(host, painted)) return true;
             // Each read is a large reply the server makes between the
             // plug-in's requests; a pause keeps the poll from slowing the open.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -137,6 +134,82 @@ public:
     }
 
     Display* display;
+
+private:
+    // Reads the window as XGetImage does, into memory shared with the
+    // server where it offers that: a copy of the whole panel through the
+    // socket takes longer than creating and mapping all its windows, and
+    // would be most of what an open is measured to take.
+    bool Shows(pwtest::XEditorHost& host, const std::vector<char>& painted)
+    {
+        if (SharedImage(host.width, host.height)) {
+            if (!XShmGetImage(display, host.window, shared, 0, 0, AllPlanes)) return false;
+            return static_cast<std::size_t>(shared->bytes_per_line * shared->height)
+                       == painted.size()
+                   && std::memcmp(shared->data, painted.data(), painted.size()) == 0;
+        }
+        XImage* image = XGetImage(display, host.window, 0, 0, static_cast<unsigned>(host.width),
+                                  static_cast<unsigned>(host.height), AllPlanes, ZPixmap);
+        const bool shown = image
+                           && static_cast<std::size_t>(image->bytes_per_line * image->height)
+                                  == painted.size()
+                           && std::memcmp(image->data, painted.data(), painted.size()) == 0;
+        if (image) XDestroyImage(image);
+        return shown;
+    }
+
+    bool SharedImage(int width, int height)
+    {
+        if (shared && shared->width == width && shared->height == height) return true;
+        DropShared();
+        if (noShared || !XShmQueryExtension(display)) {
+            noShared = true;
+            return false;
+        }
+        const int screen = DefaultScreen(display);
+        shared = XShmCreateImage(display, DefaultVisual(display, screen),
+                                 static_cast<unsigned>(DefaultDepth(display, screen)), ZPixmap,
+                                 nullptr, &segment, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height));
+        if (!shared) {
+            noShared = true;
+            return false;
+        }
+        segment.shmid = shmget(IPC_PRIVATE,
+                               static_cast<std::size_t>(shared->bytes_per_line * shared->height),
+                               IPC_CREAT | 0600);
+        void* at = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0)
+                                      : reinterpret_cast<void*>(-1);
+        if (at == reinterpret_cast<void*>(-1)) {
+            if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
+            XDestroyImage(shared);
+            shared = nullptr;
+            noShared = true;
+            return false;
+        }
+        segment.shmaddr = shared->data = static_cast<char*>(at);
+        segment.readOnly = False;
+        XShmAttach(display, &segment);
+        XSync(display, False);
+        // Gone with the last detach, also when the process dies.
+        shmctl(segment.shmid, IPC_RMID, nullptr);
+        return true;
+    }
+
+    void DropShared()
+    {
+        if (!shared) return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        shared->data = nullptr;
+        XDestroyImage(shared);
+        shared = nullptr;
+    }
+
+    XShmSegmentInfo segment{};
+    XImage* shared = nullptr;
+    bool noShared = false;
 };
 
 // The panel as it looks once painted, from an editor left open for a while.
