@@ -46,6 +46,31 @@ vrel::data::datastring<32> Title(SGlobals* globals)
     return title;
 }
 
+// The panel as it shows now becomes its background, which its controls
+// share: a reopen is painted by the server as it maps the panel, before
+// the controls have repainted themselves over it with the same pixels.
+void KeepAsBackground(Display* d, Window panel)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(d, panel, &root, &x, &y, &width, &height, &border, &depth)) return;
+    const Pixmap picture = XCreatePixmap(d, panel, width, height, depth);
+    XGCValues values{};
+    values.subwindow_mode = IncludeInferiors;
+    values.graphics_exposures = False;
+    const GC gc = XCreateGC(d, picture, GCSubwindowMode | GCGraphicsExposures, &values);
+    XCopyArea(d, panel, picture, gc, 0, 0, width, height, 0, 0);
+    XFreeGC(d, gc);
+    XSetWindowBackgroundPixmap(d, panel, picture);
+    // The window holds the picture from here on.
+    XFreePixmap(d, picture);
+}
+
 } // namespace
 
 SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
@@ -211,6 +236,7 @@ void SPluginEditor::close()
         vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         if (!panelLost) {
+            KeepAsBackground(d, panelWindow);
             MakeParking();
             panel->Reparent(static_cast<int>(parkingWindow));
             // No plug-in window is left in the host's window on return.

@@ -202,10 +202,18 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             parentWindow = parent->window;
         else
             parentWindow = host ? host : root;
+        // A control inside another shows the background of the outermost
+        // one: none while it has none, and the picture a closed editor keeps
+        // of itself, which the server paints at the next map before any
+        // control has repainted.
+        unsigned long mask = CWEventMask | CWOverrideRedirect;
+        if (parent && parent->window) {
+            attrs.background_pixmap = ParentRelative;
+            mask |= CWBackPixmap;
+        }
         XFlush(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height), 0,
-                               CopyFromParent, InputOutput, CopyFromParent,
-                               CWEventMask | CWOverrideRedirect, &attrs);
+                               CopyFromParent, InputOutput, CopyFromParent, mask, &attrs);
     }
     if (!window) return false;
 
