@@ -341,9 +341,13 @@ void SControl::Show()
 {
     const SControlTarget t{*this};
     if (HasState(stateVisible) || !t.window) return;
-    if (t) XMapRaised(t.display, t.window);
+    // The server sends the Expose of a window that becomes viewable; one of
+    // our own besides it was a second repaint of every control at an open.
+    if (t) {
+        XMapRaised(t.display, t.window);
+        XFlush(t.display);
+    }
     SetState(stateVisible);
-    Refresh();
 }
 
 void SControl::Hide()
