@@ -8,10 +8,6 @@
 namespace vrel::gui::context {
 
 namespace {
-// How far (in 16-bit colour units) an allocated colour may be from the
-// image's when the colour map is full.
-constexpr unsigned xpmCloseness = 40000;
-
 // The image's colours come from SCOL, which keeps the pixels of the
 // plug-in's own connection: a second panel's title costs no round trip per
 // colour. "#RRGGBB" names are parsed without the server.
@@ -56,8 +52,9 @@ void SDrawBitmap::Create(void* xpm, int w, int h, bool f)
     }
 
     XpmAttributes attributes{};
-    attributes.valuemask = XpmCloseness | XpmReturnInfos | XpmAllocColor | XpmFreeColors;
-    attributes.closeness = xpmCloseness;
+    // No closeness: the allocation below never fails, and asking for one
+    // has the library read the whole colour map first, a round trip.
+    attributes.valuemask = XpmReturnInfos | XpmAllocColor | XpmFreeColors;
     attributes.alloc_color = &AllocateColour;
     attributes.free_colors = &KeepColours;
     // No shape-mask return: transparency is not used, and a mask pixmap
