@@ -37,6 +37,9 @@ public:
     // not running and will not be called again (unless it is the idle thread
     // itself that removes it, from inside that call).
     void Remove(SIdleData entry);
+    // Removes the first equal entry without waiting for a call of it that
+    // is running: for entries whose argument outlives that call.
+    void Forget(SIdleData entry);
     std::size_t Count();
 
     // An idle timer came into being: the thread runs from now on, with this
