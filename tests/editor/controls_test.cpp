@@ -161,20 +161,6 @@ TEST_P(EditorControls, StepButtonsChooseTheNextStepOnlyWhenTheStepHasAValue)
     EXPECT_EQ(host.Pixel(StepX(2) + 2, 74), C20) << "and stays dark";
 }
 
-// The server paints a reopened panel from the picture it kept at the close;
-// what changed meanwhile must still come to show.
-TEST_P(EditorControls, AReopenShowsWhatChangedWhileClosed)
-{
-    plugin.SetParameter(effect, Param::NextStep, 0.0f);
-    ASSERT_TRUE(WaitFor(host, [&] { return host.Pixel(StepX(0) + 2, 74) == C12; })) << "step 1 lit";
-    host.Close(effect);
-    plugin.SetParameter(effect, Param::NextStep, 0.1875f);
-    host.Open(effect);
-    EXPECT_TRUE(WaitFor(host, [&] {
-        return host.Pixel(StepX(3) + 2, 74) == C12 && host.Pixel(StepX(0) + 2, 74) != C12;
-    })) << "step 4 lit, step 1 no longer";
-}
-
 TEST_P(EditorControls, DialsTurnWithTheWheel)
 {
     struct Case {

@@ -128,6 +128,27 @@ TEST_P(EditorHost, EveryReopenShowsAWholePanel)
     EXPECT_EQ(errors.Text().find("XError"), std::string::npos) << errors.Text();
 }
 
+// The server paints a reopened panel from the picture it kept at the close;
+// what changed meanwhile must still come to show.
+TEST_P(EditorHost, AReopenShowsWhatChangedWhileClosed)
+{
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr);
+    // Steps 1 and 4 hold values; the lit one is cyan inside.
+    plugin.SetParameter(effect, Param::StepIndex(0), 0.25f);
+    plugin.SetParameter(effect, Param::StepIndex(3), 1.0f);
+    plugin.SetParameter(effect, Param::NextStep, 0.0f);
+    XEditorHost host(GetParam());
+    const auto lit = [&](int step) { return host.Pixel(27 + 25 * step, 74) == 0x00ffff; };
+    ASSERT_EQ(host.Open(effect), 1);
+    ASSERT_TRUE(WaitFor(host, [&] { return lit(0); })) << "step 1 lit";
+    ASSERT_EQ(host.Close(effect), 1);
+    plugin.SetParameter(effect, Param::NextStep, 0.1875f);
+    ASSERT_EQ(host.Open(effect), 1);
+    EXPECT_TRUE(WaitFor(host, [&] { return lit(3) && !lit(0); })) << "step 4 lit, step 1 no longer";
+    EXPECT_EQ(host.Close(effect), 1);
+}
+
 TEST_P(EditorHost, AHostWindowDestroyedBeforeCloseLeavesTheNextOpenWorking)
 {
     pwtest::StderrCapture errors;
