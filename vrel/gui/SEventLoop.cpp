@@ -148,8 +148,7 @@ public:
             stopping.swap(run);
             stopping->stop = true;
             ending.swap(thread);
-            const eventfd_t one = 1;
-            [[maybe_unused]] const ssize_t n = write(stopping->wakeFd, &one, sizeof one);
+            eventfd_write(stopping->wakeFd, 1);
         }
         if (ending.get_id() == std::this_thread::get_id()) {
             // Never joins itself; the process is ending on this thread, and
@@ -201,8 +200,7 @@ private:
     void Signal()
     {
         if (!run) return;
-        const eventfd_t one = 1;
-        [[maybe_unused]] const ssize_t n = write(run->wakeFd, &one, sizeof one);
+        eventfd_write(run->wakeFd, 1);
     }
 
     void Loop(const std::shared_ptr<Run> self)
@@ -263,9 +261,13 @@ private:
             timeout = static_cast<int>(left.count());
         }
         poll(fds, count, timeout);
+        // eventfd_read, not read: libc reads it without a call that another
+        // library may take over, and a take-over that looks its original up
+        // (dlsym) waits for the loader's lock, which an unload holds while it
+        // joins this thread.
         if (fds[0].revents & POLLIN) {
             eventfd_t drained = 0;
-            [[maybe_unused]] const ssize_t n = read(self.wakeFd, &drained, sizeof drained);
+            eventfd_read(self.wakeFd, &drained);
         }
         // A connection that is gone stays readable: not watched again until
         // what is watched changes. (A lost one is found by the next pump.)
