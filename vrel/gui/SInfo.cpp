@@ -157,6 +157,9 @@ private:
     unsigned generation = 0;
 };
 
+// Set once SInfo has built the box's record.
+std::atomic<bool> everPosted{false};
+
 } // namespace
 
 void SInfo(const char* text, const char* caption)
@@ -177,6 +180,7 @@ void SInfo(const char* text, const char* caption)
     static std::atomic<bool> modulesLoaded{false};
     if (!modulesLoaded.exchange(true)) LoadXlibModules(own);
     InfoBox::Instance().Post(t, c);
+    everPosted.store(true, std::memory_order_release);
     SEventLoop::Wake();
 }
 
@@ -188,7 +192,9 @@ void SInfoShutdown()
 
 bool ServeInfoBox()
 {
-    return InfoBox::Instance().Serve();
+    // Never the first to ask for the box: built on the loop's thread, it could
+    // be built while an unload runs the module's destructors.
+    return everPosted.load(std::memory_order_acquire) && InfoBox::Instance().Serve();
 }
 
 } // namespace vrel::gui
