@@ -49,7 +49,10 @@ vrel::data::datastring<32> Title(SGlobals* globals)
 } // namespace
 
 SPluginEditor::SPluginEditor(AudioEffect* effect, SGlobals* globals, int& error)
-    : AEffEditor(effect), globals(globals), plugin(static_cast<SPlugin*>(effect))
+    : AEffEditor(effect),
+      hostCalls(std::make_shared<SHostCalls>(effect)),
+      globals(globals),
+      plugin(static_cast<SPlugin*>(effect))
 {
     XInitThreads();
     GetHostApp(error);
@@ -60,8 +63,10 @@ SPluginEditor::~SPluginEditor()
     // The plug-in is going away: calls it recorded are no longer the host's
     // business, and none may reach the host from a half-destroyed effect
     // (a host may quit with the editor open, so the close below would).
-    vrel::threading::SIdleRegistry::Instance().Remove({this, &deliverCallback});
-    hostCalls.Clear();
+    // A delivery in progress is not waited for: its host callback may be
+    // waiting for this very thread.
+    SHostCalls::Withdraw(hostCalls.get());
+    hostCalls->Clear();
     if (IsOpen()) close();
     // Outside the GUI lock: removing an idle function waits for a pass that
     // may be waiting for that lock.
@@ -182,7 +187,7 @@ bool SPluginEditor::open(void* ptr)
         panel->CreateIdleFunction(&idleCallback, this);
     }
     // Stays for the editor's life, so that no close waits for a delivery.
-    vrel::threading::SIdleRegistry::Instance().Add({this, &deliverCallback});
+    SHostCalls::Offer(hostCalls);
     SetEditorClosed(false);
     relaxedStore(opened, true);
     postUpdate();
@@ -234,7 +239,7 @@ void SPluginEditor::close()
     systemHandle = nullptr;
     lock.unlock();
     // On the host's thread and without the lock: what the last clicks asked.
-    hostCalls.Deliver(plugin);
+    hostCalls->Deliver();
 }
 
 bool SPluginEditor::Reconnect()
@@ -389,21 +394,15 @@ void SPluginEditor::AskHostForSize(Window host, int width, int height)
 
 void SPluginEditor::HostIdle()
 {
-    relaxedStore(hostIdles, true);
-    hostCalls.Deliver(plugin);
+    hostCalls->HostIdles();
+    hostCalls->Deliver();
 }
 
 void SPluginEditor::Automate(int index, float value)
 {
     if (!plugin) return;
     plugin->setParameter(index, value);
-    hostCalls.Push(audioMasterAutomate, index, value);
-}
-
-void SPluginEditor::deliverstatic(void* editor)
-{
-    auto* e = static_cast<SPluginEditor*>(editor);
-    if (e && !relaxedLoad(e->hostIdles)) e->hostCalls.Deliver(e->plugin);
+    hostCalls->Push(audioMasterAutomate, index, value);
 }
 
 bool SPluginEditor::TakeFullRefresh()

@@ -58,8 +58,6 @@ public:
     bool IsOpen() const;
 
     static void idlestatic(void* editor);
-    // The loop thread's delivery of host calls, for a host that never idles.
-    static void deliverstatic(void* editor);
 
     // effEditIdle, on the host's thread: from now on the host's calls are
     // made there, and the ones recorded so far are made now.
@@ -69,10 +67,8 @@ public:
     void Automate(int index, float value);
 
     void (*idleCallback)(void*) = idlestatic;
-    void (*deliverCallback)(void*) = deliverstatic;
-    SHostCalls hostCalls;
-    // The host has called effEditIdle at least once.
-    bool hostIdles = false;
+    // Shared with the loop thread's delivery, which may outlive the editor.
+    std::shared_ptr<SHostCalls> hostCalls;
     SGlobals* globals;
     std::unique_ptr<SPluginPanel> panel;
     // The same object as `effect`. Typed as the adapter: the editor is built

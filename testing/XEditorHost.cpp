@@ -6,7 +6,7 @@
 #include <X11/Xutil.h>
 
 #include "testing/SavePpm.h"
-#include "testing/WindowChildren.h"
+#include "testing/WindowTree.h"
 
 namespace pwtest {
 

@@ -21,6 +21,7 @@
 #include "tests/ardour/ChildProcess.h"
 #include "tests/daw/EditedBank.h"
 #include "tests/editor/PanelSpots.h"
+#include "testing/WindowTree.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -34,43 +35,6 @@ namespace {
 int IgnoreErrors(Display*, XErrorEvent*)
 {
     return 0;
-}
-
-std::string WindowName(Display* d, Window w)
-{
-    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
-    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
-                           &data)
-            == Success
-        && data) {
-        text.assign(reinterpret_cast<char*>(data), count);
-        XFree(data);
-        if (!text.empty()) return text;
-    }
-    char* plain = nullptr;
-    if (XFetchName(d, w, &plain) && plain) {
-        text = plain;
-        XFree(plain);
-    }
-    return text;
-}
-
-std::vector<Window> Children(Display* d, Window w)
-{
-    Window root = 0, parent = 0, *list = nullptr;
-    unsigned count = 0;
-    std::vector<Window> out;
-    if (XQueryTree(d, w, &root, &parent, &list, &count) && list) {
-        out.assign(list, list + count);
-        XFree(list);
-    }
-    return out;
 }
 
 bool Viewable(Display* d, Window w)
@@ -95,7 +59,7 @@ bool HasProperty(Display* d, Window w, Atom property)
 
 Window FindWithProperty(Display* d, Window w, Atom property)
 {
-    for (Window child : Children(d, w)) {
+    for (Window child : pwtest::WindowChildren(d, w)) {
         if (!Viewable(d, child)) continue;
         if (HasProperty(d, child, property)) return child;
         if (Window inner = FindWithProperty(d, child, property)) return inner;
@@ -235,8 +199,8 @@ bool HostUnderX::StartHost(const std::vector<std::string>& argv,
 
 Window HostUnderX::TopLevel(const std::string& part)
 {
-    for (Window w : Children(display, DefaultRootWindow(display)))
-        if (Viewable(display, w) && WindowName(display, w).find(part) != std::string::npos)
+    for (Window w : pwtest::WindowChildren(display, DefaultRootWindow(display)))
+        if (Viewable(display, w) && pwtest::WindowName(display, w).find(part) != std::string::npos)
             return w;
     return 0;
 }
@@ -358,25 +322,17 @@ void HostUnderX::Key(Window w, const char* modifier, const char* keysym)
 
 void HostUnderX::SendDeleteWindow(Window w)
 {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, w, False, NoEventMask, &e);
-    XSync(display, False);
+    pwtest::SendDeleteWindow(display, w);
 }
 
 std::string HostUnderX::TopLevels()
 {
     std::ostringstream out;
-    for (Window w : Children(display, DefaultRootWindow(display))) {
+    for (Window w : pwtest::WindowChildren(display, DefaultRootWindow(display))) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(display, w, &a)) continue;
-        out << "  0x" << std::hex << w << std::dec << " \"" << WindowName(display, w) << "\" "
-            << a.width << "x" << a.height << "+" << a.x << "+" << a.y
+        out << "  0x" << std::hex << w << std::dec << " \"" << pwtest::WindowName(display, w)
+            << "\" " << a.width << "x" << a.height << "+" << a.x << "+" << a.y
             << (a.map_state == IsViewable ? " mapped" : " unmapped") << "\n";
     }
     return out.str();

@@ -135,3 +135,46 @@ TEST_P(HostCalls, AHostThatWaitsForItsGuiThreadInCallbacksNeverHangs)
 
 INSTANTIATE_TEST_SUITE_P(Styles, HostCalls, ::testing::ValuesIn(pwtest::kEmbedStyles),
                          pwtest::StyleCaseName());
+
+// A host that never idles gets the panel's calls from the loop thread. When
+// such a call waits for the host's GUI thread while that thread closes the
+// editor and the plug-in, the closes must not wait for the call.
+TEST(HostCallsUnattended, ClosingThePlugInNeverWaitsForACallbackInProgress)
+{
+    pwtest::TestHost plugin;
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    const std::thread::id gui = std::this_thread::get_id();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool answered = false;
+    std::atomic<int> hung{0};
+    plugin.onRequest = [&](int32 opcode, int32, float) {
+        if (std::this_thread::get_id() == gui || opcode != audioMasterAutomate) return;
+        std::unique_lock lock(mutex);
+        if (answered) return;
+        waiting = true;
+        changed.notify_all();
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return answered; }))
+            hung.fetch_add(1);
+    };
+    AEffect* effect = plugin.Instantiate();
+    ASSERT_NE(effect, nullptr);
+    plugin.Resume(effect);
+    XEditorHost host(EmbedStyle::Reparent, 0, 0);
+    ASSERT_EQ(host.Open(effect), 1);
+    {
+        Clicker clicker;
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return waiting; }))
+            << "no click reached the host";
+    }
+    EXPECT_EQ(host.Close(effect), 1);
+    plugin.Close(effect);
+    {
+        std::lock_guard lock(mutex);
+        answered = true;
+        changed.notify_all();
+    }
+    EXPECT_EQ(hung.load(), 0) << "closing waited for the host callback that waited for it";
+}

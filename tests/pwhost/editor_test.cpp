@@ -8,25 +8,50 @@
 #include <X11/Xlib.h>
 
 #include "tests/pwhost/PwhostRun.h"
-#include "testing/WindowChildren.h"
+#include "testing/WindowTree.h"
 
 namespace {
 
 using pwtest::Outcome;
 
-// The top-level window named "Pulsewalk", or 0.
-Window FindEditorWindow(Display* d)
-{
-    for (Window child : pwtest::WindowChildren(d, DefaultRootWindow(d))) {
-        char* name = nullptr;
-        if (XFetchName(d, child, &name) && name) {
-            const bool editor = std::string(name) == "Pulsewalk";
-            XFree(name);
-            if (editor) return child;
+// `pwhost --editor` on a thread, and the top-level window it shows.
+class EditorRun {
+public:
+    EditorRun()
+        : display(XOpenDisplay(nullptr)),
+          thread([this] { run = pwtest::Pwhost(std::string(PW_PLUGIN_PATH) + " --editor"); })
+    {
+        for (int i = 0; i < 500 && display && !window; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (Window child : pwtest::WindowChildren(display, DefaultRootWindow(display)))
+                if (pwtest::WindowName(display, child) == "Pulsewalk") window = child;
         }
     }
-    return 0;
-}
+    ~EditorRun()
+    {
+        if (thread.joinable()) thread.join();
+        if (display) XCloseDisplay(display);
+    }
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
+
+    // Waits for pwhost to end and checks that it ended cleanly.
+    void ExpectCleanEnd()
+    {
+        thread.join();
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("X error"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
+    }
+
+    Display* display;
+    Window window = 0;
+
+private:
+    Outcome run;
+    std::thread thread;
+};
 
 } // namespace
 
@@ -41,60 +66,27 @@ TEST(PwhostEditor, WithoutADisplayItSaysSoAndPlaysTheHeadlessDemo)
 
 TEST(PwhostEditor, ClosingTheWindowEndsItCleanly)
 {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    Outcome run;
-    std::thread pwhost([&] { run = pwtest::Pwhost(std::string(PW_PLUGIN_PATH) + " --editor"); });
-    Window w = 0;
-    for (int i = 0; i < 500 && !w; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        w = FindEditorWindow(d);
-    }
-    ASSERT_NE(w, 0u) << "the editor window appeared";
+    EditorRun editor;
+    ASSERT_NE(editor.window, 0u) << "the editor window appeared";
     // Let it play a few steps, then close it as a window manager does.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XSync(d, False);
-    pwhost.join();
-    XCloseDisplay(d);
-    EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
+    pwtest::SendDeleteWindow(editor.display, editor.window);
+    editor.ExpectCleanEnd();
 }
 
 TEST(PwhostEditor, SurvivesItsWindowDestroyedByAnotherClient)
 {
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    Outcome run;
-    std::thread pwhost([&] { run = pwtest::Pwhost(std::string(PW_PLUGIN_PATH) + " --editor"); });
-    Window w = 0;
-    for (int i = 0; i < 500 && !w; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        w = FindEditorWindow(d);
-    }
-    ASSERT_NE(w, 0u) << "the editor window appeared";
+    EditorRun editor;
+    ASSERT_NE(editor.window, 0u) << "the editor window appeared";
     // Once the editor sits inside it, as another client would do to a host.
     bool embedded = false;
     for (int i = 0; i < 500 && !embedded; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        embedded = !pwtest::WindowChildren(d, w).empty();
+        embedded = !pwtest::WindowChildren(editor.display, editor.window).empty();
     }
     EXPECT_TRUE(embedded) << "the editor was embedded";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    XDestroyWindow(d, w);
-    XSync(d, False);
-    pwhost.join();
-    XCloseDisplay(d);
-    EXPECT_EQ(run.code, 0) << run.output;
-    EXPECT_NE(run.output.find("Pulsewalk editor closed"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("X error"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("XError"), std::string::npos) << run.output;
+    XDestroyWindow(editor.display, editor.window);
+    XSync(editor.display, False);
+    editor.ExpectCleanEnd();
 }

@@ -19,6 +19,13 @@ void SIdleRegistry::Add(SIdleData entry)
         idledata.push_back(entry);
 }
 
+void SIdleRegistry::Forget(SIdleData entry)
+{
+    std::lock_guard lock(mutex);
+    auto it = std::find(idledata.begin(), idledata.end(), entry);
+    if (it != idledata.end()) idledata.erase(it);
+}
+
 void SIdleRegistry::Remove(SIdleData entry)
 {
     std::unique_lock lock(mutex);

@@ -35,6 +35,9 @@ public:
     // not running and will not be called again (unless it is the calling
     // thread itself that removes it, from inside that call).
     void Remove(SIdleData entry);
+    // Removes the first equal entry without waiting for a call of it that
+    // is running: for entries whose argument outlives that call.
+    void Forget(SIdleData entry);
     std::size_t Count();
 
     // An idle timer came into being: the loop runs a pass every period

@@ -2,7 +2,7 @@
 
 #include <X11/extensions/XTest.h>
 
-#include "testing/WindowChildren.h"
+#include "testing/WindowTree.h"
 #include "vrel/gui/XConnection.h"
 
 namespace pwtest {
