@@ -16,7 +16,6 @@
 #include "vrel/gui/SCursor.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/threading/Relaxed.h"
-#include "vrel/threading/SIdleRegistry.h"
 
 using vrel::threading::relaxedExchange;
 using vrel::threading::relaxedLoad;
