@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "editor/SGlobals.h"
@@ -247,4 +250,37 @@ TEST_F(IdleTest, WithoutATimerOnlyAWakeMakesAPass)
     SEventLoop::Wake();
     EXPECT_TRUE(WaitFor([&] { return calls.load() > frozen; }, 60s));
     SIdleRegistry::Instance().Remove(entry);
+}
+
+// exit() runs the module's destructors on the thread that calls it. Called
+// from an idle function, that is the loop's own thread, whose destructor
+// must then leave it alone: a join of itself would abort the process.
+TEST(IdleExit, ExitOnTheLoopThreadEndsTheProcess)
+{
+    if (std::getenv("PW_IDLE_EXIT_CHILD")) {
+        // Never destroyed: only the loop's own objects go at the exit.
+        auto* control = new SControl;
+        static void (*slot)(void*) = [](void*) { std::exit(7); };
+        control->CreateIdleTimer(2, false);
+        control->CreateIdleFunction(&slot, nullptr);
+        std::this_thread::sleep_for(120s);
+        std::_Exit(3);
+    }
+    setenv("PW_IDLE_EXIT_CHILD", "1", 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/proc/self/exe", "idle", "--gtest_filter=IdleExit.*", nullptr);
+        _exit(127);
+    }
+    unsetenv("PW_IDLE_EXIT_CHILD");
+    ASSERT_GT(child, 0);
+    int status = -1;
+    const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 120s);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the exit hung";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
