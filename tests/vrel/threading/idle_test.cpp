@@ -258,8 +258,9 @@ TEST_F(IdleTest, WithoutATimerOnlyAWakeMakesAPass)
 TEST(IdleExit, ExitOnTheLoopThreadEndsTheProcess)
 {
     if (std::getenv("PW_IDLE_EXIT_CHILD")) {
-        // Never destroyed: only the loop's own objects go at the exit.
-        auto* control = new SControl;
+        // Never destroyed (but still reachable, for the leak checker): only
+        // the loop's own objects go at the exit.
+        static SControl* control = new SControl;
         static void (*slot)(void*) = [](void*) { std::exit(7); };
         control->CreateIdleTimer(2, false);
         control->CreateIdleFunction(&slot, nullptr);
