@@ -16,7 +16,6 @@
 #include "vrel/gui/SCursor.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/threading/Relaxed.h"
-#include "vrel/threading/SIdleRegistry.h"
 
 using vrel::threading::relaxedExchange;
 using vrel::threading::relaxedLoad;
@@ -220,13 +219,13 @@ bool SPluginEditor::open(void* ptr)
     // wakes the loop: its next pass finds the editor open and paints the
     // panel at once, from the Expose events the sync above has already
     // queued (the descriptor itself no longer has them to tell).
-    vrel::threading::SIdleRegistry::Instance().Watch(ConnectionNumber(d));
+    vrel::gui::SEventLoop::Watch();
     return true;
 }
 
 void SPluginEditor::close()
 {
-    if (relaxedExchange(opened, false)) vrel::threading::SIdleRegistry::Instance().Unwatch();
+    if (relaxedExchange(opened, false)) vrel::gui::SEventLoop::Unwatch();
     SetEditorClosed(true);
     // Returns once an idle pass that is running has ended; outside the GUI
     // lock, which that pass may be waiting for.

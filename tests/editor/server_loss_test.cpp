@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 
 #include "tests/vrel/gui/OnScreen.h"
 #include "tests/vrel/gui/OwnXServer.h"
+#include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 
@@ -143,6 +145,68 @@ TEST(ServerLossChild, BoxOpen)
     std::this_thread::sleep_for(500ms);
     plugin.Unload();
     XCloseDisplay(watcher);
+}
+
+// A scanner that is refused again and again while its server goes and a
+// new one takes the same display: the box goes with the first server, the
+// refusal in between goes to standard error, and the new server shows the
+// box again, painted.
+TEST(ServerLossChild, BoxAgainOnANewServer)
+{
+    if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.TheBoxShowsAgainOnceANewServerAnswers";
+    constexpr const char* screen = "-screen 0 1024x768x24";
+    auto server = std::make_unique<pwtest::OwnXServer>(screen);
+    ASSERT_FALSE(server->Name().empty());
+    const int number = server->Number();
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    Display* watcher = XOpenDisplay(nullptr);
+    ASSERT_NE(watcher, nullptr);
+    Survivable(watcher);
+    pwtest::TestHost plugin({.product = "Usine Hollyhock"});
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    EXPECT_EQ(plugin.Instantiate(), nullptr);
+    ASSERT_TRUE(pwtest::WaitFor([&] {
+        return pwtest::ShownWithTitle(watcher, "Pulsewalk").size() == 1;
+    })) << "the box is up";
+    server.reset();
+    // The watcher's connection is lost with the server; it is left as it is.
+    std::this_thread::sleep_for(500ms);
+    {
+        pwtest::StderrCapture err;
+        EXPECT_EQ(plugin.Instantiate(), nullptr);
+        EXPECT_TRUE(pwtest::WaitFor([&] {
+            return err.Text().find("Pulsewalk: Failed to load plugin\n(Reason: Host not supported")
+                   != std::string::npos;
+        })) << "while no server answers: "
+            << err.Text();
+    }
+    server = std::make_unique<pwtest::OwnXServer>(screen, number);
+    ASSERT_EQ(server->Number(), number);
+    Display* again = XOpenDisplay(nullptr);
+    ASSERT_NE(again, nullptr);
+    {
+        pwtest::StderrCapture err;
+        EXPECT_EQ(plugin.Instantiate(), nullptr);
+        Window box = 0;
+        pwtest::Pixels shown;
+        EXPECT_TRUE(pwtest::WaitFor([&] {
+            const std::vector<Window> boxes = pwtest::ShownWithTitle(again, "Pulsewalk");
+            box = boxes.size() == 1 ? boxes[0] : 0;
+            if (!box) return false;
+            shown = pwtest::Grab(again, box);
+            return std::any_of(shown.values.begin(), shown.values.end(),
+                               [&](unsigned long v) { return v != shown.values.front(); });
+        })) << "the box on the new server, painted";
+        EXPECT_EQ(err.Text().find("Failed to load plugin"), std::string::npos) << err.Text();
+    }
+    plugin.Unload();
+    EXPECT_TRUE(pwtest::ShownWithTitle(again, "Pulsewalk").empty()) << "gone with the unload";
+    XCloseDisplay(again);
+}
+
+TEST(ServerLoss, TheBoxShowsAgainOnceANewServerAnswers)
+{
+    RunChild("BoxAgainOnANewServer");
 }
 
 TEST(ServerLoss, WithTheEditorOpen)

@@ -17,6 +17,7 @@
 #include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
+#include "vrel/gui/SEventLoop.h"
 #include "vrel/gui/SInfo.h"
 #include "vrel/gui/XConnection.h"
 #include "vrel/system/SSystemData.h"
@@ -47,12 +48,21 @@ protected:
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X server";
         vrel::gui::dp.store(display);
+        // The in-process plug-in's own connection, which its box lives on,
+        // as the start-up of a loaded one opens it.
+        own = XOpenDisplay(nullptr);
+        ASSERT_NE(own, nullptr);
+        vrel::gui::dps.store(own);
     }
     void TearDown() override
     {
         vrel::gui::SInfoShutdown();
         vrel::gui::dp.store(nullptr);
         XCloseDisplay(display);
+        // The loop is stopped first: it may be waiting on the connection.
+        vrel::gui::SEventLoop::Stop();
+        vrel::gui::dps.store(nullptr);
+        if (own) XCloseDisplay(own);
     }
 
     // The one box titled "Pulsewalk" once it shows exactly `expected`.
@@ -73,6 +83,7 @@ protected:
     }
 
     Display* display = nullptr;
+    Display* own = nullptr;
 };
 
 constexpr const char* kSystemText

@@ -7,10 +7,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "plugin/Startup.h"
 #include "testing/SavePpm.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 #include "vrel/gui/SInfo.h"
+#include "vrel/system/SSystemData.h"
 
 namespace {
 
@@ -66,6 +68,9 @@ bool StartUpMessageBox(const char* path)
 {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return false;
+    // The box lives on the plug-in's own connection, which the start-up
+    // objects open: referring to them links them in.
+    if (!ProbedSystem().display) return false;
     const char* text = "Failed to load plugin\n(Reason: System not supported\n"
                        "Please check the requirements)";
     vrel::gui::SInfo(text, "Pulsewalk");

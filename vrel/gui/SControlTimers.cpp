@@ -1,6 +1,7 @@
-// SControl's timers: its own timer, timers added for it, and its handle on the idle thread.
+// SControl's timers: its own timer, timers added for it, and its handle on the event loop's idle passes.
 #include "editor/SGlobals.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/gui/SEventLoop.h"
 #include "vrel/threading/SIdleRegistry.h"
 #include "vrel/threading/STimer.h"
 #include "vrel/threading/STimerIdle.h"
@@ -25,7 +26,10 @@ void SControl::CreateTimer(int period, bool start)
 
 void SControl::CreateIdleTimer(int period, bool flag)
 {
-    if (!idleTimer) idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
+    if (idleTimer) return;
+    idleTimer = new vrel::threading::STimerIdle(this, NewId(globals), period, flag);
+    // The loop paces its passes by the timer from its next wait on.
+    SEventLoop::Wake();
 }
 
 void SControl::CreateIdleFunction(void (**fn)(void*), void* arg)
@@ -34,6 +38,7 @@ void SControl::CreateIdleFunction(void (**fn)(void*), void* arg)
     idleTimer->fn = fn;
     idleTimer->arg = arg;
     vrel::threading::SIdleRegistry::Instance().Add({arg, fn});
+    SEventLoop::Wake();
 }
 
 void SControl::DestroyIdleTimer()

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "editor/SStaticData.h"
 #include "vrel/gui/SControl.h"
+#include "vrel/gui/SInfo.h"
 #include "vrel/gui/XConnection.h"
+#include "vrel/threading/SIdleRegistry.h"
 
 // Last: its macros clash with the standard library headers.
 #include <X11/Xlibint.h>
@@ -99,7 +109,210 @@ void ReportErrors(const std::vector<OwnError>& taken)
     }
 }
 
+// The loop's thread, its wake-up descriptor and what it watches.
+class LoopThread {
+public:
+    static LoopThread& Instance()
+    {
+        static LoopThread loop;
+        return loop;
+    }
+
+    ~LoopThread() { Stop(); }
+    LoopThread(const LoopThread&) = delete;
+    LoopThread& operator=(const LoopThread&) = delete;
+
+    void Wake()
+    {
+        std::lock_guard lock(mutex);
+        if (!run) Start();
+        Signal();
+    }
+
+    // Wakes a running loop only: what it watches has changed.
+    void Rewatch(int change)
+    {
+        std::lock_guard lock(mutex);
+        watchers = watchers + change > 0 ? watchers + change : 0;
+        deadFd = -1;
+        if (run) Signal();
+    }
+
+    void Stop()
+    {
+        std::shared_ptr<Run> stopping;
+        std::thread ending;
+        {
+            std::lock_guard lock(mutex);
+            if (!run) return;
+            stopping.swap(run);
+            stopping->stop = true;
+            ending.swap(thread);
+            eventfd_write(stopping->wakeFd, 1);
+        }
+        if (ending.get_id() == std::this_thread::get_id()) {
+            // Never joins itself; the process is ending on this thread, and
+            // the descriptor stays for the rest of its pass.
+            ending.detach();
+            return;
+        }
+        // Joined, not only seen to finish: an unload right after this must
+        // not unmap the last instructions the thread runs on its way out.
+        ending.join();
+        close(stopping->wakeFd);
+    }
+
+    bool Running()
+    {
+        std::lock_guard lock(mutex);
+        return run != nullptr;
+    }
+
+private:
+    // One run of the thread; a thread that ends late never reads a newer
+    // run's flag.
+    struct Run {
+        bool stop = false;
+        int wakeFd = -1;
+    };
+
+    // The registry is built first so that it is destroyed after the loop,
+    // whose thread calls it until it is joined.
+    LoopThread() { vrel::threading::SIdleRegistry::Instance(); }
+
+    // With `mutex` held.
+    void Start()
+    {
+        const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (wakeFd < 0) return;
+        auto next = std::make_shared<Run>();
+        next->wakeFd = wakeFd;
+        try {
+            thread = std::thread(&LoopThread::Loop, this, next);
+        } catch (const std::system_error&) {
+            close(wakeFd);
+            return;
+        }
+        run = next;
+    }
+
+    // With `mutex` held.
+    void Signal()
+    {
+        if (!run) return;
+        eventfd_write(run->wakeFd, 1);
+    }
+
+    void Loop(const std::shared_ptr<Run> self)
+    {
+        using Clock = std::chrono::steady_clock;
+        vrel::threading::SIdleRegistry& registry = vrel::threading::SIdleRegistry::Instance();
+        auto next = Clock::now();
+        bool boxWatched = false;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (self->stop) return;
+            }
+            // A pass woken early by input keeps the periods' own beat.
+            const int period = registry.PeriodMs();
+            const auto now = Clock::now();
+            if (period > 0 && now >= next) next = now + std::chrono::milliseconds(period);
+            // Each idle function takes the GUI lock itself, if at all: the
+            // editors' delivery of host calls runs outside it.
+            registry.CallAll();
+            {
+                std::lock_guard gui(guiLock);
+                boxWatched = ServeInfoBox();
+            }
+            Sleep(*self, boxWatched, period > 0, next);
+        }
+    }
+
+    // Until the deadline (if timed), a wake-up, or input on a watched connection.
+    void Sleep(const Run& self, bool boxWatched, bool timed,
+               std::chrono::steady_clock::time_point until)
+    {
+        pollfd fds[3] = {{self.wakeFd, POLLIN, 0}};
+        nfds_t count = 1;
+        int dead = -1;
+        bool editors = false;
+        {
+            std::lock_guard lock(mutex);
+            if (self.stop) return;
+            dead = deadFd;
+            editors = watchers > 0;
+        }
+        const auto watch = [&](Display* d) {
+            if (!d) return;
+            const int fd = ConnectionNumber(d);
+            for (nfds_t i = 0; i < count; ++i)
+                if (fds[i].fd == fd) return;
+            if (fd != dead) fds[count++] = {fd, POLLIN, 0};
+        };
+        if (editors) watch(CurrentDisplay());
+        if (boxWatched && !dpsLost.load(std::memory_order_acquire))
+            watch(dps.load(std::memory_order_acquire));
+        int timeout = -1;
+        if (timed) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return;
+            timeout = static_cast<int>(left.count());
+        }
+        poll(fds, count, timeout);
+        // eventfd_read, not read: libc reads it without a call that another
+        // library may take over, and a take-over that looks its original up
+        // (dlsym) waits for the loader's lock, which an unload holds while it
+        // joins this thread.
+        if (fds[0].revents & POLLIN) {
+            eventfd_t drained = 0;
+            eventfd_read(self.wakeFd, &drained);
+        }
+        // A connection that is gone stays readable: not watched again until
+        // what is watched changes. (A lost one is found by the next pump.)
+        for (nfds_t i = 1; i < count; ++i)
+            if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                std::lock_guard lock(mutex);
+                deadFd = fds[i].fd;
+            }
+    }
+
+    std::mutex mutex;
+    std::thread thread;
+    std::shared_ptr<Run> run;
+    // Open editors, and a connection that hung up; with `mutex` held.
+    int watchers = 0;
+    int deadFd = -1;
+};
+
 } // namespace
+
+void SEventLoop::Wake()
+{
+    LoopThread::Instance().Wake();
+}
+
+void SEventLoop::Watch()
+{
+    LoopThread::Instance().Rewatch(+1);
+    LoopThread::Instance().Wake();
+}
+
+void SEventLoop::Unwatch()
+{
+    LoopThread::Instance().Rewatch(-1);
+}
+
+void SEventLoop::Stop()
+{
+    LoopThread::Instance().Stop();
+}
+
+bool SEventLoop::Running()
+{
+    return LoopThread::Instance().Running();
+}
 
 Display* SEventLoop::Get()
 {
@@ -151,6 +364,8 @@ bool SEventLoop::Reconnect()
     // does not run again to mark the new one lost.
     generation.fetch_add(1, std::memory_order_acq_rel);
     dpsLost.store(false, std::memory_order_release);
+    // The loop watches the new connection from its next wait on.
+    LoopThread::Instance().Rewatch(0);
     return true;
 }
 

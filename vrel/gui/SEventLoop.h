@@ -1,4 +1,4 @@
-// The toolkit's event loop: the plug-in's X connection, the GUI lock, the event pump and the connection's errors.
+// The toolkit's event loop: its thread and wait, the plug-in's X connection, the GUI lock, the event pump and the connection's errors.
 #pragma once
 
 #include <mutex>
@@ -12,8 +12,32 @@ namespace vrel::gui {
 // close, and the server would then destroy everything made on it. Events of
 // those windows therefore arrive on this connection, which only the plug-in
 // reads: every entry point of the toolkit that reads it comes through here.
+//
+// One thread per loaded module runs the loop, from the first need (an idle
+// timer, an open editor, a message) until the module is unloaded. A pass
+// calls the idle functions (the editors' refresh and host-call delivery),
+// then serves the message box; between passes the thread blocks in poll on
+// the connection, while something on it needs dispatching, and on a wake-up
+// descriptor, until the next idle timer's deadline or, with no idle timer,
+// for as long as nothing happens. The loop's thread never loads a library:
+// whatever makes Xlib load one first happens on the callers' threads, so an
+// unload, which holds the loader's lock while it joins the thread, returns.
 class SEventLoop {
 public:
+    // Starts the loop's thread if it is not running and has it make a pass
+    // soon, whatever it is waiting for. Never waits for a pass or the lock.
+    static void Wake();
+    // While an editor is open its events are dispatched as they arrive: the
+    // loop also wakes on the connection's input. Counted: each Watch is
+    // ended by one Unwatch. Both wake the loop.
+    static void Watch();
+    static void Unwatch();
+    // Ends the loop's thread and waits for it, unless called on it (an
+    // exit() there runs the module's destructors on that thread). Runs by
+    // itself at unload; a later Wake starts a new thread.
+    static void Stop();
+    static bool Running();
+
     // The connection the toolkit draws on; null when no display could be opened.
     static Display* Get();
 

@@ -1,15 +1,13 @@
 #include "vrel/gui/SInfo.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
+#include "vrel/gui/SCursor.h"
+#include "vrel/gui/SEventLoop.h"
 #include "vrel/gui/SMessageDialog.h"
 #include "vrel/gui/XConnection.h"
 
@@ -18,8 +16,8 @@ namespace vrel::gui {
 namespace {
 
 // Xlib loads libXcursor the first time a bitmap or a cursor is made, and
-// loading takes the loader's lock. An unload holds that lock while it waits
-// for the box's thread, so the box's first bitmaps and cursor must not be the
+// loading takes the loader's lock. An unload holds that lock while it joins
+// the loop's thread, so the box's first bitmaps and cursor must not be the
 // process's first: these are made and freed on the caller's thread instead.
 void LoadXlibModules(Display* d)
 {
@@ -38,12 +36,18 @@ void WriteToStandardError(const std::string& caption, const std::string& text)
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
-// The process's message box and the thread that owns it. The thread opens a
-// connection of its own to the server the GUI uses, builds the box on it and
-// dispatches that connection's events, so the calling host thread never waits
-// and no host needs to dispatch anything. It is joined at unload (the object
-// is a function-local static, built after the load-time objects and so
-// destroyed before them), so no box or thread outlives the shared object.
+// The plug-in's own connection while it is live, else null.
+Display* OwnConnection()
+{
+    Display* own = dps.load(std::memory_order_acquire);
+    return own && !dpsLost.load(std::memory_order_acquire) ? own : nullptr;
+}
+
+// The process's message box: the text SInfo leaves for the loop, and the box
+// the loop builds for it. A function-local static, built after the
+// load-time objects (and after the loop, which it asks for first), so that at
+// unload it goes before them and before the loop: it stops the loop's thread,
+// then drops the box while the connection and the shared GUI data still exist.
 class InfoBox {
 public:
     static InfoBox& Instance()
@@ -52,132 +56,109 @@ public:
         return box;
     }
 
-    ~InfoBox() { Stop(); }
+    ~InfoBox()
+    {
+        SEventLoop::Stop();
+        std::lock_guard gui(SEventLoop::Lock());
+        Shutdown();
+    }
     InfoBox(const InfoBox&) = delete;
     InfoBox& operator=(const InfoBox&) = delete;
 
-    void Post(const char* text, const char* caption, Display* d)
+    void Post(const char* text, const char* caption)
     {
         std::lock_guard lock(mutex);
-        if (failed) {
-            WriteToStandardError(caption, text);
-            return;
-        }
-        pendingText = text;
-        pendingCaption = caption;
-        pending = true;
-        if (!thread.joinable()) {
-            if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-                pending = false;
-                WriteToStandardError(caption, text);
-                return;
-            }
-            stopping = false;
-            LoadXlibModules(d);
-            thread = std::thread(&InfoBox::Run, this, std::string(DisplayString(d)));
-        } else {
-            Wake();
-        }
+        postedText = text;
+        postedCaption = caption;
+        posted = true;
     }
 
-    void Stop()
+    // With the GUI lock held.
+    bool Serve()
+    {
+        std::string text;
+        std::string caption;
+        bool show = false;
+        {
+            std::lock_guard lock(mutex);
+            if (posted) {
+                text.swap(postedText);
+                caption.swap(postedCaption);
+                posted = false;
+                show = true;
+            }
+        }
+        Display* own = OwnConnection();
+        // The server went away, or another one took its place: what the box
+        // holds names ids of a server that is gone.
+        if (box && (!own || generation != SEventLoop::Generation())) Drop();
+        if (!own) {
+            if (show) WriteToStandardError(caption, text);
+            return false;
+        }
+        if (!show && !box) return false;
+        UseDisplay use(own);
+        if (show) {
+            if (!box) {
+                SEventLoop::KeepErrorsOwn(own);
+                box = std::make_unique<SMessageDialog>();
+                generation = SEventLoop::Generation();
+            }
+            box->ShowInfo(text.c_str(), caption.c_str());
+        }
+        if (SEventLoop::Pump(own) > 0 || show) {
+            // What this pass sent to the box (its Expose, repaints) comes back
+            // through the server: one round trip, and it is painted now.
+            XSync(own, False);
+            SEventLoop::Pump(own);
+        }
+        XFlush(own);
+        // Lost during this pass: ends quietly, nothing more goes to it.
+        if (!OwnConnection()) Drop();
+        return box != nullptr;
+    }
+
+    // With the GUI lock held. Gone from the screen on return, unless its
+    // connection is gone, which then takes no request of the box's.
+    void Drop()
+    {
+        if (!box) return;
+        Display* own = generation == SEventLoop::Generation() ? OwnConnection() : nullptr;
+        UseDisplay use(own);
+        // The cursor remembers its connection: it must not free through it.
+        if (!own && box->dialogCursor) {
+            box->dialogCursor->cursor = 0;
+            box->dialogCursor->window = 0;
+        }
+        box.reset();
+        if (own) XSync(own, False);
+    }
+
+    // With the GUI lock held: no box, and nothing left to show.
+    void Shutdown()
     {
         {
             std::lock_guard lock(mutex);
-            if (!thread.joinable()) return;
-            stopping = true;
-            Wake();
+            posted = false;
         }
-        // A thread never joins itself (an exit on the box's thread runs this).
-        if (thread.get_id() == std::this_thread::get_id()) {
-            thread.detach();
-            return;
-        }
-        thread.join();
-        close(wake[0]);
-        close(wake[1]);
-        wake[0] = wake[1] = -1;
+        Drop();
     }
 
 private:
-    InfoBox() = default;
-
-    void Wake()
-    {
-        const char byte = 1;
-        [[maybe_unused]] ssize_t n = write(wake[1], &byte, 1);
-    }
-
-    void Run(std::string displayName)
-    {
-        Display* own = XOpenDisplay(displayName.c_str());
-        if (!own) {
-            std::lock_guard lock(mutex);
-            failed = true;
-            if (pending) WriteToStandardError(pendingCaption, pendingText);
-            pending = false;
-            return;
-        }
-        SurviveLoss(own, &lost);
-        threadDisplay = own;
-        std::unique_ptr<SMessageDialog> box;
-        // A lost server ends the box quietly; later messages go to standard error.
-        while (!lost.load(std::memory_order_acquire)) {
-            std::string text;
-            std::string caption;
-            bool show = false;
-            {
-                std::lock_guard lock(mutex);
-                if (stopping) break;
-                if (pending) {
-                    text.swap(pendingText);
-                    caption.swap(pendingCaption);
-                    pending = false;
-                    show = true;
-                }
-            }
-            if (show) {
-                if (!box) box = std::make_unique<SMessageDialog>();
-                box->ShowInfo(text.c_str(), caption.c_str());
-                XFlush(own);
-            }
-            while (XPending(own)) {
-                XEvent e;
-                XNextEvent(own, &e);
-                SControl::eventProc(&e);
-            }
-            if (lost.load(std::memory_order_acquire)) break;
-            pollfd fds[2] = {{ConnectionNumber(own), POLLIN, 0}, {wake[0], POLLIN, 0}};
-            poll(fds, 2, -1);
-            // Hang-up: the next XPending finds the loss.
-            if (fds[0].revents & (POLLHUP | POLLERR)) XPending(own);
-            if (fds[1].revents & POLLIN) {
-                char drain[64];
-                while (read(wake[0], drain, sizeof drain) > 0) {
-                }
-            }
-        }
-        box.reset();
-        threadDisplay = nullptr;
-        XCloseDisplay(own);
-        if (lost.load(std::memory_order_acquire)) {
-            std::lock_guard lock(mutex);
-            failed = true;
-        }
-    }
+    // The loop first, so that it outlives the box.
+    InfoBox() { SEventLoop::Running(); }
 
     std::mutex mutex;
-    std::thread thread;
-    int wake[2] = {-1, -1};
-    std::string pendingText;
-    std::string pendingCaption;
-    bool pending = false;
-    bool stopping = false;
-    // No connection could be opened, or it was lost: messages go to
-    // standard error.
-    bool failed = false;
-    std::atomic<bool> lost{false};
+    std::string postedText;
+    std::string postedCaption;
+    bool posted = false;
+    // The loop's, with the GUI lock held.
+    std::unique_ptr<SMessageDialog> box;
+    unsigned generation = 0;
 };
+
+// Set once SInfo has built the box's record.
+std::atomic<bool> everPosted{false};
 
 } // namespace
 
@@ -185,17 +166,35 @@ void SInfo(const char* text, const char* caption)
 {
     const char* t = text ? text : "";
     const char* c = caption ? caption : "";
-    Display* d = CurrentDisplay();
-    if (!d) {
+    Display* own = OwnConnection();
+    if (!own && dpsLost.load(std::memory_order_acquire)) {
+        // A server that answers again takes the box; the lock is only tried,
+        // since a caller never waits for the loop.
+        std::unique_lock gui(SEventLoop::Lock(), std::try_to_lock);
+        if (gui.owns_lock() && SEventLoop::Reconnect()) own = OwnConnection();
+    }
+    if (!own) {
         WriteToStandardError(c, t);
         return;
     }
-    InfoBox::Instance().Post(t, c, d);
+    static std::atomic<bool> modulesLoaded{false};
+    if (!modulesLoaded.exchange(true)) LoadXlibModules(own);
+    InfoBox::Instance().Post(t, c);
+    everPosted.store(true, std::memory_order_release);
+    SEventLoop::Wake();
 }
 
 void SInfoShutdown()
 {
-    InfoBox::Instance().Stop();
+    std::lock_guard gui(SEventLoop::Lock());
+    InfoBox::Instance().Shutdown();
+}
+
+bool ServeInfoBox()
+{
+    // Never the first to ask for the box: built on the loop's thread, it could
+    // be built while an unload runs the module's destructors.
+    return everPosted.load(std::memory_order_acquire) && InfoBox::Instance().Serve();
 }
 
 } // namespace vrel::gui

@@ -4,13 +4,22 @@
 namespace vrel::gui {
 
 // Lays out the box for the text and caption, centres it on its monitor and
-// shows it; a box already on screen takes the new text. The box lives on a
-// thread of its own with a connection of its own, which dispatches the box's
-// events, so it paints and closes on OK whether or not a host dispatches
-// anything. Without any X display the caption and text go to standard error.
+// shows it; a box already on screen takes the new text. Callable from any
+// thread but the audio thread: it leaves the text for the toolkit's event
+// loop, which builds and dispatches the box on the plug-in's own connection
+// (so it paints and closes on OK whether or not a host dispatches anything),
+// and returns at once. Without any X display, or while the server is lost,
+// the caption and text go to standard error.
 void SInfo(const char* text, const char* caption);
 
-// Closes the box and ends its thread; runs by itself at unload.
+// Takes the box away (it is gone from the screen on return); a later SInfo
+// shows it again. The box goes by itself at unload.
 void SInfoShutdown();
+
+// The event loop's part, on its thread with the GUI lock held: shows the
+// text left by SInfo, dispatches the box's connection, and drops a box whose
+// connection was lost. Returns whether a box is up, so that the loop wakes
+// on that connection's input.
+bool ServeInfoBox();
 
 } // namespace vrel::gui

@@ -4,7 +4,7 @@ namespace vrel::gui {
 
 std::atomic<Display*> dps{nullptr};
 std::atomic<Display*> dp{nullptr};
-thread_local Display* threadDisplay = nullptr;
+thread_local ThreadDisplay threadDisplay;
 std::atomic<bool> dpsLost{false};
 
 namespace {

@@ -22,23 +22,44 @@ extern std::atomic<bool> dpsLost;
 // returns at once; the owner drops it.
 void SurviveLoss(Display* display, std::atomic<bool>* lost);
 
-// A connection that one thread keeps for everything it makes and shows:
-// the message box's thread, which dispatches that connection itself. Null on
-// every other thread.
-extern thread_local Display* threadDisplay;
+// The connection one thread keeps for everything it makes and shows while a
+// UseDisplay lives on it: the loop's thread while it serves the message box,
+// which lives on the plug-in's own connection whoever else is current. Unset
+// on every other thread.
+struct ThreadDisplay {
+    bool set = false;
+    // Null: no connection at all, for dropping what was made on a lost one.
+    Display* display = nullptr;
+};
+extern thread_local ThreadDisplay threadDisplay;
 
 // Every X request of the GUI goes to the host's connection once there is
-// one, else to the plug-in's own (on the message box's thread: to its own).
+// one, else to the plug-in's own (inside a UseDisplay: to the one it names).
 // A lost connection is dropped: the toolkit then works as without a display,
 // and never waits in Xlib on it.
 inline Display* CurrentDisplay()
 {
-    if (Display* own = threadDisplay) return own;
+    if (threadDisplay.set) return threadDisplay.display;
     Display* host = dp.load(std::memory_order_acquire);
     if (host) return host;
     if (dpsLost.load(std::memory_order_acquire)) return nullptr;
     return dps.load(std::memory_order_acquire);
 }
+
+// Makes `display` the calling thread's current connection for one scope.
+class UseDisplay {
+public:
+    explicit UseDisplay(Display* display) : saved(threadDisplay)
+    {
+        threadDisplay = {true, display};
+    }
+    ~UseDisplay() { threadDisplay = saved; }
+    UseDisplay(const UseDisplay&) = delete;
+    UseDisplay& operator=(const UseDisplay&) = delete;
+
+private:
+    ThreadDisplay saved;
+};
 
 // Whether requests may still go to a connection something was made on.
 inline bool Usable(Display* d)

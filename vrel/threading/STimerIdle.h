@@ -1,4 +1,4 @@
-// A control's handle on the idle thread: starts it, and stops it with the last entry.
+// A control's idle timer: paces the event loop's passes while it lives.
 #pragma once
 
 namespace vrel::gui {
