@@ -48,17 +48,20 @@ vrel::data::datastring<32> Title(SGlobals* globals)
 // The panel as it shows now becomes its background, which its controls
 // share: a reopen is painted by the server as it maps the panel, before
 // the controls have repainted themselves over it with the same pixels.
+// A panel the host has already hidden has no pixels to copy (a copy would
+// hold whatever the server's memory did), and an older picture would show a
+// state since changed: it then has no background, as at the first open.
 void KeepAsBackground(Display* d, Window panel)
 {
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(d, panel, &root, &x, &y, &width, &height, &border, &depth)) return;
-    const Pixmap picture = XCreatePixmap(d, panel, width, height, depth);
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, panel, &a)) return;
+    if (a.map_state != IsViewable) {
+        XSetWindowBackgroundPixmap(d, panel, None);
+        return;
+    }
+    const auto width = static_cast<unsigned>(a.width);
+    const auto height = static_cast<unsigned>(a.height);
+    const Pixmap picture = XCreatePixmap(d, panel, width, height, static_cast<unsigned>(a.depth));
     XGCValues values{};
     values.subwindow_mode = IncludeInferiors;
     values.graphics_exposures = False;
