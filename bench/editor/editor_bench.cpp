@@ -49,6 +49,7 @@
 #include "editor/SStaticData.h"
 #include "plugin/VSTPlugin.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/PanelSpots.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
 #include "vrel/gui/SControl.h"
@@ -682,10 +683,10 @@ void HostParameterToPixels(benchmark::State& state)
         state.SkipWithError("plug-in not loadable");
         return;
     }
-    constexpr unsigned long lit = 0x00ffff;
+    constexpr unsigned long lit = pwtest::panel_colour::StepLit;
     Sample(state, [&](int n) -> std::optional<double> {
         const int step = (n + 1) % 2;
-        const int x = 25 + 25 * step + 2;
+        const int x = pwtest::StepX(step) + 2;
         const auto start = Clock::now();
         e.plugin.SetParameter(e.effect, 5, static_cast<float>(step) * 0.0625f);
         const auto end = start + std::chrono::seconds(2);

@@ -20,7 +20,16 @@ struct PanelTextBox {
 namespace panel_colour {
 constexpr unsigned long C0 = 0xffffff, C5 = 0x640000, C10 = 0x0000ff, C20 = 0x000000,
                         C23 = 0x8a9196, C24 = 0x4d5154, C26 = 0x2c2c2c;
+// Inside the lit step's box.
+constexpr unsigned long StepLit = 0x00ffff;
 } // namespace panel_colour
+
+// The left edge of step box k (0..15) in panel pixels; the row of boxes
+// spans y 70..80.
+constexpr int StepX(int k)
+{
+    return 25 + 25 * k;
+}
 
 constexpr PanelSpot PanelBackground[] = {
     {"outline of the frame", 0, 100, panel_colour::C10},

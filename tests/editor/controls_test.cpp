@@ -14,6 +14,7 @@
 
 #include "plugin/Param.h"
 #include "tests/editor/EditorFixture.h"
+#include "tests/editor/PanelSpots.h"
 #include "testing/StderrCapture.h"
 #include "testing/TestHost.h"
 #include "testing/XEditorHost.h"
@@ -22,13 +23,14 @@ using pwtest::EmbedStyle;
 using pwtest::InputRounds;
 using pwtest::MoveTo;
 using pwtest::Settle;
+using pwtest::StepX;
 using pwtest::WaitFor;
 using pwtest::XEditorHost;
 
 namespace {
 
-constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff, C12 = 0x00ffff,
-                        C20 = 0x000000, C23 = 0x8a9196;
+constexpr unsigned long C0 = 0xffffff, C1 = 0xffff00, C10 = 0x0000ff,
+                        C12 = pwtest::panel_colour::StepLit, C20 = 0x000000, C23 = 0x8a9196;
 
 void Click(XEditorHost& host, int x, int y, unsigned button = 1)
 {
@@ -42,11 +44,7 @@ void Click(XEditorHost& host, int x, int y, unsigned button = 1)
     Settle(host, InputRounds);
 }
 
-// Step column k (0..15) and channel n (0..15) in panel pixels.
-int StepX(int k)
-{
-    return 25 + 25 * k;
-}
+// Channel n (0..15) in panel pixels.
 int ChannelX(int n)
 {
     return 135 + 18 * n;

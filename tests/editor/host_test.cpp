@@ -139,7 +139,9 @@ TEST_P(EditorHost, AReopenShowsWhatChangedWhileClosed)
     plugin.SetParameter(effect, Param::StepIndex(3), 1.0f);
     plugin.SetParameter(effect, Param::NextStep, 0.0f);
     XEditorHost host(GetParam());
-    const auto lit = [&](int step) { return host.Pixel(27 + 25 * step, 74) == 0x00ffff; };
+    const auto lit = [&](int step) {
+        return host.Pixel(pwtest::StepX(step) + 2, 74) == pwtest::panel_colour::StepLit;
+    };
     ASSERT_EQ(host.Open(effect), 1);
     ASSERT_TRUE(WaitFor(host, [&] { return lit(0); })) << "step 1 lit";
     ASSERT_EQ(host.Close(effect), 1);
