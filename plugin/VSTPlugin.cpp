@@ -553,31 +553,22 @@ void VSTPlugin::midiPostProcess(int32 frames)
 void VSTPlugin::processReplacing(float** inputs, float** outputs, int32 frames)
 {
     if (IsSuspended()) return;
-    // The serial counts every block, quiet ones too: a note-off compares it.
-    const bool quiet = Quiet();
-    if (quiet)
-        ++blockSerial;
-    else
-        midiInProcess();
+    const bool midiWork = StartBlock();
     if (frames > 0) {
         // memmove: hosts may process in place.
         std::memmove(outputs[0], inputs[0], sizeof(float) * static_cast<std::size_t>(frames));
         std::memmove(outputs[1], inputs[1], sizeof(float) * static_cast<std::size_t>(frames));
     }
-    if (!quiet) midiPostProcess(frames);
+    if (midiWork) midiPostProcess(frames);
 }
 
 void VSTPlugin::process(float** inputs, float** outputs, int32 frames)
 {
     if (IsSuspended()) return;
-    const bool quiet = Quiet();
-    if (quiet)
-        ++blockSerial;
-    else
-        midiInProcess();
+    const bool midiWork = StartBlock();
     for (int ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < frames; ++i) outputs[ch][i] += inputs[ch][i];
-    if (!quiet) midiPostProcess(frames);
+    if (midiWork) midiPostProcess(frames);
 }
 
 void VSTPlugin::setSampleRate(float rate)

@@ -117,6 +117,18 @@ private:
                && releaseQueue.Empty() && deferredQueue.Empty()
                && !flushRequest.load(std::memory_order_relaxed);
     }
+    // The MIDI input side of a block; false when the block has no MIDI work
+    // and midiPostProcess may be skipped too. The serial counts quiet blocks
+    // as well: a note-off compares it.
+    bool StartBlock()
+    {
+        if (Quiet()) {
+            ++blockSerial;
+            return false;
+        }
+        midiInProcess();
+        return true;
+    }
     void handleInput(VstMidiEvent& event);
     void passUnchanged(const VstMidiEvent& event);
     void trigger(const VstMidiEvent& event);
