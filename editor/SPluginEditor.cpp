@@ -12,6 +12,7 @@
 #include "plugin/SPlugin.h"
 #include "plugin/VSTPlugin.h"
 #include "vrel/data/datastring.h"
+#include "vrel/gui/SAtoms.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SCursor.h"
 #include "vrel/gui/XConnection.h"
@@ -167,6 +168,9 @@ bool SPluginEditor::open(void* ptr)
     Display* d = vrel::gui::SEventLoop::Get();
     if (!d) return false;
     vrel::gui::SEventLoop::KeepErrorsOwn(d);
+    // What the windows made below need of the server is asked here, and
+    // answered with the question about the host's window: one round trip.
+    const vrel::gui::SAtoms::Batch atoms(d);
     {
         // Nothing is made for a window that does not exist.
         std::lock_guard lock(vrel::gui::SEventLoop::Lock());
@@ -197,6 +201,10 @@ bool SPluginEditor::open(void* ptr)
         panel->Reparent(static_cast<int>(host));
         panel->SetSize(Width, Height);
         panel->Show();
+        // The controls take the plug-in's values before the server's first
+        // expose paints them, not in a second paint after it.
+        for (int i = 0; i < PendingCount; ++i) relaxedStore(pendingIndices[i], 0);
+        panel->RefreshControls(-1);
         // The arrow lives on the panel's own window: the host may destroy its
         // window at any time after the close, and no request of ours may name
         // it then.
@@ -209,7 +217,7 @@ bool SPluginEditor::open(void* ptr)
         // Hosts that read their window's first child right after this call
         // find the panel there with its properties: the requests went out on
         // our own connection, so wait until the server has done them.
-        XSync(d, False);
+        vrel::gui::SEventLoop::WaitUntilDone(d);
         panel->CreateIdleTimer(IdlePeriodMs, false);
         panel->CreateIdleFunction(&idleCallback, this);
     }
@@ -217,7 +225,6 @@ bool SPluginEditor::open(void* ptr)
     SHostCalls::Offer(hostCalls);
     SetEditorClosed(false);
     relaxedStore(opened, true);
-    postUpdate();
     // Events are dispatched as they arrive while open. Last, because watching
     // wakes the loop: its next pass finds the editor open and paints the
     // panel at once, from the Expose events the sync above has already

@@ -1,4 +1,4 @@
-// Counts the X round trips of this process: every reply Xlib waits for, per connection.
+// Counts the X round trips of this process: every reply Xlib or XCB waits for, per connection.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/shape.h>
 
 #include "editor/SGlobals.h"
@@ -211,7 +212,6 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
             attrs.background_pixmap = ParentRelative;
             mask |= CWBackPixmap;
         }
-        XFlush(d);
         window = XCreateWindow(d, parentWindow, x, y, XSize(width), XSize(height), 0,
                                CopyFromParent, InputOutput, CopyFromParent, mask, &attrs);
     }
@@ -219,7 +219,9 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
 
     if (mainKind || popupKind) {
         deleteAtom = atoms.wmDeleteWindow;
-        XSetWMProtocols(d, window, &deleteAtom, 1);
+        // As XSetWMProtocols writes it, with the atom interned already.
+        const long protocols[1] = {static_cast<long>(deleteAtom)};
+        ChangeProperty32(d, window, atoms.wmProtocols, XA_ATOM, protocols, 1);
         SetWindowTitle(d, window, name.c_str());
         if (!(style & styleNoFixedSize)) SetFixedSize(d, window, width, height);
     }
@@ -240,7 +242,9 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     SLiveControls::Add(window, this);
 
     CreateContexts();
-    Hide();
+    // Hidden, as Hide() leaves it; the window was never mapped, so no
+    // request is needed to unmap it.
+    ClearStateBits(stateVisible);
     return true;
 }
 
@@ -345,7 +349,7 @@ void SControl::Show()
     // our own besides it was a second repaint of every control at an open.
     if (t) {
         XMapRaised(t.display, t.window);
-        XFlush(t.display);
+        relaxedStore(exposePending, true);
     }
     SetState(stateVisible);
 }
@@ -355,6 +359,7 @@ void SControl::Hide()
     if (HasState(stateVisible))
         if (SControlTarget t{*this}) XUnmapWindow(t.display, t.window);
     ClearStateBits(stateVisible);
+    relaxedStore(exposePending, false);
 }
 
 void SControl::Reset() {}

@@ -223,7 +223,9 @@ public:
     int style = 0;
     int state = stateEnabled | stateInitial;
     SEventManager events;
-    SEvent event;
+    // Stamped by every SendEvent: the processor time is not asked for each
+    // control made.
+    SEvent event{0};
     context::SDrawing* drawing = nullptr;
     context::SInput* input = nullptr;
     vrel::threading::STimer* timer = nullptr;
@@ -233,6 +235,10 @@ public:
     bool closing = false;
     bool cleaned = false;
     bool activeWithoutParent = false;
+    // Mapped and not painted since: the server's expose of the window, when
+    // it becomes viewable, paints it as it then is, so a refresh before it
+    // sends nothing.
+    bool exposePending = false;
     Window window = 0;
     Window parentWindow = 0;
     Window previousFocus = 0;

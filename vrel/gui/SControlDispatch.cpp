@@ -13,6 +13,7 @@
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/SLiveControls.h"
 #include "vrel/gui/XConnection.h"
+#include "vrel/threading/Relaxed.h"
 
 namespace vrel::gui {
 
@@ -341,7 +342,7 @@ public:
     explicit DisplayLock(Display* d) : display(d) { XLockDisplay(display); }
     ~DisplayLock()
     {
-        XFlush(display);
+        if (!pumping.on) XFlush(display);
         XUnlockDisplay(display);
     }
     DisplayLock(const DisplayLock&) = delete;
@@ -460,11 +461,14 @@ int SControl::eventProc(XEvent* ev)
         return 0;
     case Expose:
         if (c->HasState(stateVisible)) {
-            DisplayLock lock(d);
             // Every queued expose of this window is covered by one full repaint.
+            if (pumping.on && pumping.Painted(w)) return 0;
+            DisplayLock lock(d);
             XEvent more;
-            while (XCheckTypedWindowEvent(d, w, Expose, &more)) {
-            }
+            if (!pumping.on)
+                while (XCheckTypedWindowEvent(d, w, Expose, &more)) {
+                }
+            vrel::threading::relaxedStore(c->exposePending, false);
             c->Draw(c->client);
         }
         return 0;

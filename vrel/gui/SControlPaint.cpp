@@ -49,7 +49,7 @@ void SendPaintMessage(const SControlTarget& t, Atom(SAtoms::*type), long word1, 
 
 void SControl::Refresh()
 {
-    if (!HasState(stateVisible)) return;
+    if (!HasState(stateVisible) || vrel::threading::relaxedLoad(exposePending)) return;
     if (SControlTarget t{*this}) {
         const Rectangle r = Rect();
         SendExpose(t, 0, 0, r.right - r.left, r.bottom - r.top);

@@ -20,6 +20,8 @@ enum : int {
 
 struct SEvent {
     SEvent() : ticks(clock()) {}
+    // For a record stamped at each send, which needs no stamp before.
+    explicit SEvent(clock_t ticks) : ticks(ticks) {}
 
     clock_t ticks;
     int type = -1;

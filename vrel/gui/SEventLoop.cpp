@@ -14,6 +14,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
 #include "editor/SStaticData.h"
 #include "vrel/gui/SControl.h"
 #include "vrel/gui/SInfo.h"
@@ -31,8 +34,6 @@ std::recursive_mutex guiLock;
 std::atomic<unsigned long> errors{0};
 std::atomic<Display*> hooked{nullptr};
 std::atomic<unsigned> generation{0};
-// The window WindowExists asks about; its errors answer the question.
-std::atomic<unsigned long> probed{0};
 
 constexpr const char* ErrorNames[] = {
     "Success",   "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
@@ -63,9 +64,6 @@ constexpr std::size_t MaxGoneWindows = 512;
 // Runs inside Xlib with the connection locked: no Xlib call here.
 Bool KeepError(Display*, XErrorEvent* error, xError*)
 {
-    if (error->resourceid != 0 && error->resourceid == probed.load(std::memory_order_relaxed)
-        && (error->error_code == BadWindow || error->error_code == BadDrawable))
-        return False;
     errors.fetch_add(1, std::memory_order_relaxed);
     SControl::xerror.store(true, std::memory_order_relaxed);
     std::lock_guard lock(errorMutex);
@@ -339,13 +337,25 @@ unsigned long SEventLoop::ErrorCount()
 
 bool SEventLoop::WindowExists(Display* display, Window window)
 {
-    if (!display || !window) return false;
-    probed.store(window, std::memory_order_relaxed);
-    XWindowAttributes attributes{};
-    // A round trip: the error, if any, has been read when it returns.
-    const Status found = XGetWindowAttributes(display, window, &attributes);
-    probed.store(0, std::memory_order_relaxed);
-    return found != 0;
+    if (!display || !window || static_cast<xcb_window_t>(window) != window) return false;
+    // One question (Xlib's attributes ask two) whose error comes back here,
+    // not to the error handler: the answer, not a fault of ours.
+    xcb_connection_t* c = XGetXCBConnection(display);
+    xcb_generic_error_t* error = nullptr;
+    void* reply = xcb_get_window_attributes_reply(
+        c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window)), &error);
+    const bool found = reply != nullptr;
+    std::free(error);
+    std::free(reply);
+    return found;
+}
+
+void SEventLoop::WaitUntilDone(Display* display)
+{
+    if (!display) return;
+    // Xlib hands its queued requests over before this one goes out.
+    xcb_connection_t* c = XGetXCBConnection(display);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 bool SEventLoop::Reconnect()
@@ -404,7 +414,11 @@ int SEventLoop::Pump(Display* display)
         const XEvent& e = events.back();
         if (e.type == DestroyNotify && !e.xany.send_event) NoteGone(e.xdestroywindow.window);
     }
+    pumping = Pumping{};
+    pumping.on = true;
     for (XEvent& e : events) SControl::eventProc(&e);
+    pumping.on = false;
+    XFlush(display);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
 }

@@ -58,8 +58,13 @@ public:
 
     // Whether the id names a window the server has: a host may pass one it
     // destroyed, or something that is not a window. The error it gives is
-    // the answer, not a fault. Call with the lock held, after KeepErrorsOwn.
+    // the answer, not a fault. Call with the lock held.
     static bool WindowExists(Display* display, Window window);
+
+    // Returns once the server has done every request sent so far, as XSync
+    // does, but leaves the events that came meanwhile unread: the next pump
+    // reads them.
+    static void WaitUntilDone(Display* display);
 
     // After the server was lost: opens a connection to the display the
     // plug-in started on and makes it the toolkit's, once a server answers

@@ -91,7 +91,7 @@ void SLabel<false>::SetLabel(const char* text)
     // The block is measured over the newline-separated pieces.
     textWidth = 0;
     textHeight = 0;
-    XFontStruct* fs = labelFont->fontStruct;
+    XFontStruct* fs = labelFont->Info();
     if (fs && !labelText.empty()) {
         const int pieceHeight = fs->ascent + fs->descent;
         int emptyHeight = -1;

@@ -35,12 +35,12 @@ const char* OrEmpty(const char* text)
 
 int TextWidth(const SDrawFont* font, const char* text, int length)
 {
-    if (!font || !font->fontStruct || length <= 0) return 0;
+    if (!font || !font->Info() || length <= 0) return 0;
     int direction = 0;
     int ascent = 0;
     int descent = 0;
     XCharStruct overall{};
-    XTextExtents(font->fontStruct, text, length, &direction, &ascent, &descent, &overall);
+    XTextExtents(font->Info(), text, length, &direction, &ascent, &descent, &overall);
     return overall.width;
 }
 
@@ -124,8 +124,8 @@ SMessageDialog::Extent SMessageDialog::MeasureMessage(const char* message) const
 {
     Extent e;
     const char* text = OrEmpty(message);
-    if (!messageFont || !messageFont->fontStruct || !*text) return e;
-    const XFontStruct* fs = messageFont->fontStruct;
+    if (!messageFont || !messageFont->Info() || !*text) return e;
+    const XFontStruct* fs = messageFont->Info();
     const int lineHeight = fs->ascent + fs->descent;
     int lastHeight = -1;
     int emptyHeight = -1;

@@ -56,7 +56,7 @@ int SToolTipData::AddLabel(Text& text, unsigned)
     if (!tip || !tip->normalFont) return 0;
     lines.clear();
     lineRects.clear();
-    const XFontStruct* fs = tip->normalFont->fontStruct;
+    const XFontStruct* fs = tip->normalFont->Info();
     const char* s = text.c_str();
 
     int w = 0;

@@ -6,6 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "vrel/gui/SAtoms.h"
+
 namespace vrel::gui {
 
 namespace {
@@ -51,21 +53,10 @@ void SetFixedSize(Display* d, Window w, int width, int height)
 }
 
 // The hints go only to window managers that know them: each atom is looked
-// up only if it exists, at every creation, since a window manager may have
-// started since the last one.
+// up only if it exists.
 void RequestNoDecorations(Display* d, Window w)
 {
-    char* names[] = {
-        const_cast<char*>("_MOTIF_WM_HINTS"),
-        const_cast<char*>("_WIN_HINTS"),
-        const_cast<char*>("KWM_WIN_DECORATION"),
-        const_cast<char*>("_NET_WM_WINDOW_TYPE"),
-        const_cast<char*>("_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
-        const_cast<char*>("_NET_WM_WINDOW_TYPE_NORMAL"),
-    };
-    Atom atoms[6] = {};
-    XInternAtoms(d, names, 6, True, atoms);
-    const auto [motif, win, kwm, type, typeOverride, typeNormal] = atoms;
+    const auto [motif, win, kwm, type, typeOverride, typeNormal] = SAtoms::HintsFor(d);
     if (motif) {
         const long hints[4] = {motifDecorationsValid, 0, 0, 0};
         ChangeProperty32(d, w, motif, motif, hints, 4);

@@ -5,6 +5,7 @@ namespace vrel::gui {
 std::atomic<Display*> dps{nullptr};
 std::atomic<Display*> dp{nullptr};
 thread_local ThreadDisplay threadDisplay;
+thread_local Pumping pumping;
 std::atomic<bool> dpsLost{false};
 
 namespace {

@@ -36,7 +36,7 @@ int Width(const vrel::gui::context::SDrawFont* f, const std::string& s)
     int asc = 0;
     int desc = 0;
     XCharStruct overall{};
-    XTextExtents(f->fontStruct, s.data(), static_cast<int>(s.size()), &dir, &asc, &desc, &overall);
+    XTextExtents(f->Info(), s.data(), static_cast<int>(s.size()), &dir, &asc, &desc, &overall);
     return overall.width;
 }
 
@@ -59,9 +59,9 @@ protected:
     {
         ASSERT_NE(host.display, nullptr) << "no X server";
         box = std::make_unique<SMessageDialog>();
-        ASSERT_NE(box->messageFont->fontStruct, nullptr);
-        ASSERT_NE(box->titleFont->fontStruct, nullptr);
-        lineHeight = box->messageFont->fontStruct->ascent + box->messageFont->fontStruct->descent;
+        ASSERT_NE(box->messageFont->Info(), nullptr);
+        ASSERT_NE(box->titleFont->Info(), nullptr);
+        lineHeight = box->messageFont->Info()->ascent + box->messageFont->Info()->descent;
     }
 
     // Dispatches the test connection as a host would, all its events.

@@ -25,8 +25,8 @@ protected:
     {
         ToolkitTest::SetUp();
         tip = new SToolTip(panel, false);
-        ASSERT_NE(tip->normalFont->fontStruct, nullptr);
-        const XFontStruct* fs = tip->normalFont->fontStruct;
+        ASSERT_NE(tip->normalFont->Info(), nullptr);
+        const XFontStruct* fs = tip->normalFont->Info();
         lineHeight = fs->ascent + fs->descent;
     }
 
@@ -36,7 +36,7 @@ protected:
         int asc = 0;
         int desc = 0;
         XCharStruct overall{};
-        XTextExtents(tip->normalFont->fontStruct, s.data(), static_cast<int>(s.size()), &dir, &asc,
+        XTextExtents(tip->normalFont->Info(), s.data(), static_cast<int>(s.size()), &dir, &asc,
                      &desc, &overall);
         return overall.width;
     }

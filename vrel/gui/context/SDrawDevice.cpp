@@ -49,7 +49,7 @@ void SDrawDevice::SetFont(SDrawFont* font)
     GC target = Get();
     // Font 0 (None) is not a valid GC font; a font that failed to load keeps
     // the GC's current font.
-    if (!font || !font->fontStruct || !display || !target) return;
+    if (!font || !font->Info() || !display || !target) return;
     XSetFont(display, target, font->font);
 }
 

@@ -313,8 +313,8 @@ void SDrawing::DrawString(char const* text, int x, int baseline)
 
 void SDrawing::DrawText(char const* text, int x, int y)
 {
-    if (!font || !font->fontStruct || !text || !*text) return;
-    DrawString(text, x, y + font->fontStruct->ascent);
+    if (!font || !font->Info() || !text || !*text) return;
+    DrawString(text, x, y + font->Info()->ascent);
 }
 
 void SDrawing::DrawText(char const* text, Point const& p)
@@ -336,8 +336,8 @@ void SDrawing::DrawText(Text& text, Point const& p)
 
 void SDrawing::DrawLabel(char const* text, Rectangle rect, int align, Point const& offset)
 {
-    if (!font || !font->fontStruct || !text || !*text) return;
-    XFontStruct* fs = font->fontStruct;
+    if (!font || !font->Info() || !text || !*text) return;
+    XFontStruct* fs = font->Info();
     rect.left += offset.x;
     rect.right += offset.x;
     rect.top += offset.y;
@@ -395,10 +395,10 @@ void SDrawing::DrawLabelRect(Text const& text, Rectangle const& rect, int pixel,
 void SDrawing::DrawRotatedText(char const* text, Rectangle rect, int angle, int align,
                                Point const& offset)
 {
-    if (!font || !font->fontStruct || !text || !*text) return;
+    if (!font || !font->Info() || !text || !*text) return;
     Target t{device};
     if (!t) return;
-    XFontStruct* fs = font->fontStruct;
+    XFontStruct* fs = font->Info();
     int length = static_cast<int>(std::strlen(text));
     int w = XTextWidth(fs, text, length);
     int h = fs->ascent + fs->descent;
@@ -717,13 +717,13 @@ void SDrawing::GetTextDimensions(char const* text, int* width, int* height, SDra
 {
     int w = 0;
     int h = 0;
-    if (text && *text && font && font->fontStruct) {
+    if (text && *text && font && font->Info()) {
         int direction, ascent, descent;
         XCharStruct overall{};
-        XTextExtents(font->fontStruct, text, static_cast<int>(std::strlen(text)), &direction,
-                     &ascent, &descent, &overall);
+        XTextExtents(font->Info(), text, static_cast<int>(std::strlen(text)), &direction, &ascent,
+                     &descent, &overall);
         w = overall.width;
-        h = font->fontStruct->ascent + font->fontStruct->descent;
+        h = font->Info()->ascent + font->Info()->descent;
     }
     if (width) *width = w;
     if (height) *height = h;

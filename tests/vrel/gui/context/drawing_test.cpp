@@ -152,10 +152,10 @@ TEST_F(DrawingTest, LogicFunctionsCombineSourceAndDestination)
 TEST_F(DrawingTest, TextBaselineFollowsTheAlignmentBits)
 {
     auto* font = statdata.FindFont(10, false, false);
-    ASSERT_NE(font->fontStruct, nullptr);
+    ASSERT_NE(font->Info(), nullptr);
     // The expected positions below are worked out for this font and glyph.
-    ASSERT_EQ(font->fontStruct->ascent, 11);
-    ASSERT_EQ(font->fontStruct->descent, 3);
+    ASSERT_EQ(font->Info()->ascent, 11);
+    ASSERT_EQ(font->Info()->descent, 3);
     drawing->SetFont(font);
     drawing->SetTextColour(White, false);
 

@@ -34,7 +34,7 @@ TEST(Headless, ResourcesAndEveryOperationAreHarmless)
 {
     SDrawFont font(10, false, false);
     EXPECT_STREQ(font.name.c_str(), "-adobe-helvetica-medium-r-*--12-*-*-*-*-*-iso8859-1");
-    EXPECT_EQ(font.fontStruct, nullptr);
+    EXPECT_EQ(font.Info(), nullptr);
     SDrawFont large(12, true, false);
     EXPECT_STREQ(large.name.c_str(), "-adobe-helvetica-bold-r-normal--13-*-*-*-*-*-iso8859-1");
 

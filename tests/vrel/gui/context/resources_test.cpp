@@ -25,9 +25,9 @@ protected:
     // The name the server resolved a loaded font to.
     std::string Resolved(SDrawFont const& font)
     {
-        if (!font.fontStruct) return "";
+        if (!font.Info()) return "";
         unsigned long atom = 0;
-        if (!XGetFontProperty(font.fontStruct, XA_FONT, &atom)) return "";
+        if (!XGetFontProperty(font.Info(), XA_FONT, &atom)) return "";
         char* name = XGetAtomName(display, atom);
         std::string result = name ? name : "";
         XFree(name);
@@ -38,8 +38,8 @@ protected:
     unsigned long PixelSize(SDrawFont const& font)
     {
         unsigned long size = 0;
-        if (font.fontStruct)
-            XGetFontProperty(font.fontStruct, XInternAtom(display, "PIXEL_SIZE", False), &size);
+        if (font.Info())
+            XGetFontProperty(font.Info(), XInternAtom(display, "PIXEL_SIZE", False), &size);
         return size;
     }
 
@@ -103,7 +103,7 @@ TEST_F(ResourcesTest, FontNamesFollowThePixelSize)
         SCOPED_TRACE(c.name);
         SDrawFont font(c.size, c.bold, c.italic, true, nullptr);
         EXPECT_STREQ(font.name.c_str(), c.name);
-        ASSERT_NE(font.fontStruct, nullptr);
+        ASSERT_NE(font.Info(), nullptr);
         EXPECT_NE(font.font, 0u);
         EXPECT_EQ(PixelSize(font), c.pixels) << Resolved(font);
     }
@@ -133,7 +133,7 @@ TEST_F(ResourcesTest, LargeSizesTryCandidatesDownwardsThenTheBold34)
     // name keeps the last candidate tried.
     SDrawFont bold(12, true, false);
     EXPECT_STREQ(bold.name.c_str(), "-adobe-helvetica-bold-r-normal--13-*-*-*-*-*-iso8859-1");
-    ASSERT_NE(bold.fontStruct, nullptr);
+    ASSERT_NE(bold.Info(), nullptr);
     EXPECT_EQ(PixelSize(bold), 34u);
     EXPECT_NE(Resolved(bold).find("-bold-r-normal--34-"), std::string::npos) << Resolved(bold);
     EXPECT_EQ(pwtest::XErrorCount(), 0) << "candidates are probed without errors";
@@ -148,7 +148,7 @@ TEST_F(ResourcesTest, MissingSmallFontDrawsNothingAndFreesCleanly)
         SDrawFont font(10, false, false);
         XSync(display, False);
         EXPECT_GT(pwtest::XErrorCount(), 0) << "the server rejects the name";
-        EXPECT_EQ(font.fontStruct, nullptr);
+        EXPECT_EQ(font.Info(), nullptr);
         int errors = pwtest::XErrorCount();
 
         SDrawing drawing(new SDrawDevice(pixmap));

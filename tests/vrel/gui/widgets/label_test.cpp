@@ -42,7 +42,7 @@ protected:
     context::SDrawFont* Font() { return statdata.FindFont(10, true, false); }
     int Width(const char* text)
     {
-        XFontStruct* fs = Font()->fontStruct;
+        XFontStruct* fs = Font()->Info();
         return fs ? XTextWidth(fs, text, static_cast<int>(std::strlen(text))) : 0;
     }
 };
@@ -64,8 +64,8 @@ struct LayoutCase {
 // The font of size 10 is a 12-pixel Helvetica, 11 ascent + 3 descent = 14.
 TEST_F(LabelTest, LinesArePlacedAsABlockAndCutIntoRows)
 {
-    ASSERT_NE(Font()->fontStruct, nullptr);
-    ASSERT_EQ(Font()->fontStruct->ascent + Font()->fontStruct->descent, 14);
+    ASSERT_NE(Font()->Info(), nullptr);
+    ASSERT_EQ(Font()->Info()->ascent + Font()->Info()->descent, 14);
     const LayoutCase cases[] = {
         {"A\nB", 40, 0, {"A", "B"}, 28, {{6, 20}, {20, 34}}, H::Centre},
         // Three measured pieces, two drawn lines sharing the block.
