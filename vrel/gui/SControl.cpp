@@ -171,8 +171,10 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
     const bool popupKind = !mainKind && (style & stylePopup) != 0;
     const unsigned border = decorated ? decoratedBorder : 0;
 
+    // Without property changes until the properties below are written: the
+    // window would report each of them to ourselves.
     XSetWindowAttributes attrs{};
-    attrs.event_mask = fullInputMask;
+    attrs.event_mask = fullInputMask & ~PropertyChangeMask;
     if (mainKind) {
         attrs.save_under = True;
         attrs.override_redirect = decorated ? False : True;
@@ -196,7 +198,6 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
                                DefaultDepth(d, screen), InputOutput, DefaultVisual(d, screen),
                                CWEventMask | CWSaveUnder | CWOverrideRedirect | CWDontPropagate,
                                &attrs);
-        XSelectInput(d, window, (style & styleFullInput) ? fullInputMask : reducedPopupMask);
     } else {
         attrs.override_redirect = True;
         if (parent && parent->window)
@@ -226,8 +227,7 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         if (!(style & styleNoFixedSize)) SetFixedSize(d, window, width, height);
     }
     // A child inside another control's window is never a top-level window,
-    // and window managers read hints of top-level windows only; asking for
-    // the hint atoms is a round trip per window.
+    // and window managers read hints of top-level windows only.
     const bool insideControl = !mainKind && !popupKind && parent && parent->window;
     if (!decorated && !insideControl) RequestNoDecorations(d, window);
 
@@ -239,6 +239,8 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         const long value = static_cast<long>(proc);
         ChangeProperty32(d, window, atoms.xEventProc, atoms.xEventProc, &value, 1);
     }
+    XSelectInput(d, window,
+                 popupKind && !(style & styleFullInput) ? reducedPopupMask : fullInputMask);
     SLiveControls::Add(window, this);
 
     CreateContexts();

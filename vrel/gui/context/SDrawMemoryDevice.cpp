@@ -29,7 +29,12 @@ void SDrawMemoryDevice::Select(SDrawBitmap* b)
     Display* display = CurrentDisplay();
     if (!display) return;
     if (ownGc) XFreeGC(display, ownGc);
-    ownGc = b->pixmap ? XCreateGC(display, b->pixmap, 0, nullptr) : nullptr;
+    // Copies go out through this GC with a pixmap as their source, which
+    // always has every pixel: the server's "no exposure" answer to each
+    // would be an event for nothing.
+    XGCValues values{};
+    values.graphics_exposures = False;
+    ownGc = b->pixmap ? XCreateGC(display, b->pixmap, GCGraphicsExposures, &values) : nullptr;
 }
 
 } // namespace vrel::gui::context
