@@ -239,8 +239,9 @@ bool SControl::Create(SGlobals* g, SControl* p, unsigned i, const char* n, int s
         const long value = static_cast<long>(proc);
         ChangeProperty32(d, window, atoms.xEventProc, atoms.xEventProc, &value, 1);
     }
-    XSelectInput(d, window,
-                 popupKind && !(style & styleFullInput) ? reducedPopupMask : fullInputMask);
+    eventMask = popupKind && !(style & styleFullInput) ? reducedPopupMask : fullInputMask;
+    XSelectInput(d, window, eventMask);
+    mappedOnce = false;
     SLiveControls::Add(window, this);
 
     CreateContexts();
@@ -350,7 +351,12 @@ void SControl::Show()
     // The server sends the Expose of a window that becomes viewable; one of
     // our own besides it was a second repaint of every control at an open.
     if (t) {
+        // The MapNotify of the first map would only say what is set below:
+        // every control is mapped once as its panel is built.
+        if (!mappedOnce) XSelectInput(t.display, t.window, eventMask & ~StructureNotifyMask);
         XMapRaised(t.display, t.window);
+        if (!mappedOnce) XSelectInput(t.display, t.window, eventMask);
+        mappedOnce = true;
         relaxedStore(exposePending, true);
     }
     SetState(stateVisible);

@@ -239,6 +239,9 @@ public:
     // it becomes viewable, paints it as it then is, so a refresh before it
     // sends nothing.
     bool exposePending = false;
+    // The window's event mask, and whether it was ever mapped.
+    long eventMask = 0;
+    bool mappedOnce = true;
     Window window = 0;
     Window parentWindow = 0;
     Window previousFocus = 0;
