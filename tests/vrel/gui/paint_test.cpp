@@ -5,6 +5,7 @@
 
 #include "Fixture.h"
 #include "editor/SStaticData.h"
+#include "vrel/gui/SEventLoop.h"
 
 using namespace pwtest;
 using namespace vrel::gui;
@@ -28,6 +29,34 @@ TEST_F(ToolkitTest, QueuedExposesCollapseIntoOneDraw)
     EXPECT_EQ(a->lastDraw.right, 100);
     EXPECT_EQ(a->lastDraw.bottom, 50);
     EXPECT_EQ(b->draws, 0);
+}
+
+// The loop's pump paints a window once for all its exposes of one pass, but
+// only an expose that painted covers the later ones: one that found the
+// control hidden does not.
+TEST_F(ToolkitTest, APumpPaintsOnceForAllExposesThatFollowAPaint)
+{
+    const auto send = [&](Window w, int type, long mask) {
+        XEvent e{};
+        e.type = type;
+        e.xany.window = w;
+        if (type == UnmapNotify) e.xunmap.event = e.xunmap.window = w;
+        if (type == MapNotify) e.xmap.event = e.xmap.window = w;
+        if (type == Expose) {
+            e.xexpose.width = 100;
+            e.xexpose.height = 50;
+        }
+        XSendEvent(host.display, w, False, mask, &e);
+    };
+    for (int i = 0; i < 3; ++i) send(a->window, Expose, ExposureMask);
+    send(b->window, UnmapNotify, StructureNotifyMask);
+    send(b->window, Expose, ExposureMask);
+    send(b->window, MapNotify, StructureNotifyMask);
+    send(b->window, Expose, ExposureMask);
+    XSync(host.display, False);
+    SEventLoop::Pump(host.display);
+    EXPECT_EQ(a->draws, 1);
+    EXPECT_EQ(b->draws, 1) << "painted at the expose that came after its map";
 }
 
 TEST_F(ToolkitTest, HiddenControlRequestsNothing)
