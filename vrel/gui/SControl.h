@@ -116,6 +116,9 @@ public:
     virtual void RefreshArea(unsigned area);
     virtual void RefreshControls(long index);
     virtual void Draw(const Rectangle& r);
+    // Paints the whole control now, if visible; the exposes the server sent
+    // before are then covered.
+    void PaintNow();
     virtual void DrawRegion(context::SDrawRegion* region);
     virtual void DrawArea(unsigned area);
     virtual void DrawOutlines(const Rectangle& r);
@@ -239,6 +242,8 @@ public:
     // it becomes viewable, paints it as it then is, so a refresh before it
     // sends nothing.
     bool exposePending = false;
+    // The number of the first request of the last full paint (0: none).
+    unsigned long paintedAt = 0;
     // The window's event mask, and whether it was ever mapped.
     long eventMask = 0;
     bool mappedOnce = true;

@@ -342,7 +342,7 @@ public:
     explicit DisplayLock(Display* d) : display(d) { XLockDisplay(display); }
     ~DisplayLock()
     {
-        if (!pumping.on) XFlush(display);
+        if (!paintBatch) XFlush(display);
         XUnlockDisplay(display);
     }
     DisplayLock(const DisplayLock&) = delete;
@@ -392,6 +392,21 @@ int OnClientMessage(Display* d, SControl* c, XClientMessageEvent& e)
 }
 
 } // namespace
+
+void SControl::PaintNow()
+{
+    Display* d = CurrentDisplay();
+    if (!d || !window || !HasState(stateVisible)) return;
+    DisplayLock lock(d);
+    // The server reports with each event the last request of ours it had
+    // done: an event that names an earlier one than this came before the
+    // paint. Nothing covered when nothing was drawn: a later event would
+    // still name an earlier request.
+    const unsigned long first = NextRequest(d);
+    vrel::threading::relaxedStore(exposePending, false);
+    Draw(client);
+    paintedAt = NextRequest(d) != first ? first : 0;
+}
 
 int SControl::eventProc(XEvent* ev)
 {
@@ -460,16 +475,18 @@ int SControl::eventProc(XEvent* ev)
         c->Focussing(false);
         return 0;
     case Expose:
-        if (c->HasState(stateVisible)) {
-            // Every queued expose of this window is covered by one full repaint.
-            if (pumping.on && pumping.Painted(w)) return 0;
-            DisplayLock lock(d);
+        // A full paint covers every expose from before it, as each queued
+        // behind the first one. One a host made itself names no request
+        // (0): it always paints.
+        if (c->HasState(stateVisible)
+            && (ev->xexpose.serial == 0 || ev->xexpose.serial >= c->paintedAt)) {
+            // Those still in Xlib's queue go at once. (A pump has taken
+            // them all off it: they come to the test above.)
             XEvent more;
-            if (!pumping.on)
+            if (!paintBatch)
                 while (XCheckTypedWindowEvent(d, w, Expose, &more)) {
                 }
-            vrel::threading::relaxedStore(c->exposePending, false);
-            c->Draw(c->client);
+            c->PaintNow();
         }
         return 0;
     case NoExpose:

@@ -414,10 +414,9 @@ int SEventLoop::Pump(Display* display)
         const XEvent& e = events.back();
         if (e.type == DestroyNotify && !e.xany.send_event) NoteGone(e.xdestroywindow.window);
     }
-    pumping = Pumping{};
-    pumping.on = true;
+    paintBatch = true;
     for (XEvent& e : events) SControl::eventProc(&e);
-    pumping.on = false;
+    paintBatch = false;
     XFlush(display);
     ReportErrors(earlier);
     return static_cast<int>(events.size());

@@ -5,7 +5,7 @@ namespace vrel::gui {
 std::atomic<Display*> dps{nullptr};
 std::atomic<Display*> dp{nullptr};
 thread_local ThreadDisplay threadDisplay;
-thread_local Pumping pumping;
+thread_local bool paintBatch = false;
 std::atomic<bool> dpsLost{false};
 
 namespace {

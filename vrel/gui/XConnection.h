@@ -33,26 +33,9 @@ struct ThreadDisplay {
 };
 extern thread_local ThreadDisplay threadDisplay;
 
-// Kept on a thread while it dispatches the events a pump read: the pump
-// flushes once when they are all handled, and it has already taken every
-// queued event off Xlib's queue, so a paint neither flushes nor searches
-// it; the windows painted in the pass are noted instead, and a later expose
-// of one of them in the same pass is dropped.
-struct Pumping {
-    bool on = false;
-    int painted = 0;
-    Window windows[128] = {};
-
-    // Whether the window was painted in this pass; notes it as painted.
-    bool Painted(Window w)
-    {
-        for (int i = 0; i < painted; ++i)
-            if (windows[i] == w) return true;
-        if (painted < static_cast<int>(sizeof windows / sizeof windows[0])) windows[painted++] = w;
-        return false;
-    }
-};
-extern thread_local Pumping pumping;
+// Set on a thread while it dispatches the events a pump read: the pump
+// flushes once when they are all handled, not after each paint.
+extern thread_local bool paintBatch;
 
 // Every X request of the GUI goes to the host's connection once there is
 // one, else to the plug-in's own (inside a UseDisplay: to the one it names).

@@ -33,7 +33,7 @@ TEST_F(ToolkitTest, QueuedExposesCollapseIntoOneDraw)
 
 // The loop's pump paints a window once for all its exposes of one pass, but
 // only an expose that painted covers the later ones: one that found the
-// control hidden does not.
+// control hidden does not, nor does a paint cover a later hand-made one.
 TEST_F(ToolkitTest, APumpPaintsOnceForAllExposesThatFollowAPaint)
 {
     const auto send = [&](Window w, int type, long mask) {
@@ -57,6 +57,13 @@ TEST_F(ToolkitTest, APumpPaintsOnceForAllExposesThatFollowAPaint)
     SEventLoop::Pump(host.display);
     EXPECT_EQ(a->draws, 1);
     EXPECT_EQ(b->draws, 1) << "painted at the expose that came after its map";
+
+    // One a host makes itself and passes on names no request: it paints.
+    XEvent made{};
+    made.xexpose.type = Expose;
+    made.xexpose.window = a->window;
+    Dispatch(made);
+    EXPECT_EQ(a->draws, 2);
 }
 
 TEST_F(ToolkitTest, HiddenControlRequestsNothing)
