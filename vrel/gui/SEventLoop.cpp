@@ -417,7 +417,7 @@ int SEventLoop::Pump(Display* display)
     paintBatch = true;
     for (XEvent& e : events) SControl::eventProc(&e);
     paintBatch = false;
-    XFlush(display);
+    if (!events.empty()) XFlush(display);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
 }
