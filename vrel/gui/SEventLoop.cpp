@@ -414,9 +414,12 @@ int SEventLoop::Pump(Display* display)
         const XEvent& e = events.back();
         if (e.type == DestroyNotify && !e.xany.send_event) NoteGone(e.xdestroywindow.window);
     }
+    // A pump inside a dispatch (a modal box's) leaves the outer one's
+    // setting as it found it.
+    const bool outer = paintBatch;
     paintBatch = true;
     for (XEvent& e : events) SControl::eventProc(&e);
-    paintBatch = false;
+    paintBatch = outer;
     if (!events.empty()) XFlush(display);
     ReportErrors(earlier);
     return static_cast<int>(events.size());
