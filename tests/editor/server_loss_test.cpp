@@ -89,6 +89,25 @@ bool IsChild()
     return std::getenv("PW_SERVER_LOSS_CHILD") != nullptr;
 }
 
+constexpr const char* kBoxScreen = "-screen 0 1024x768x24";
+
+// A server of its own, a watcher on it that survives its loss, and a
+// plug-in refused at its start there, whose box is up.
+void BoxUp(std::unique_ptr<pwtest::OwnXServer>& server, Display*& watcher, pwtest::TestHost& plugin)
+{
+    server = std::make_unique<pwtest::OwnXServer>(kBoxScreen);
+    ASSERT_FALSE(server->Name().empty());
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    watcher = XOpenDisplay(nullptr);
+    ASSERT_NE(watcher, nullptr);
+    Survivable(watcher);
+    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
+    EXPECT_EQ(plugin.Instantiate(), nullptr);
+    ASSERT_TRUE(pwtest::WaitFor([&] {
+        return pwtest::ShownWithTitle(watcher, "Pulsewalk").size() == 1;
+    })) << "the box is up";
+}
+
 } // namespace
 
 TEST(ServerLossChild, EditorOpen)
@@ -129,18 +148,10 @@ TEST(ServerLossChild, EditorOpen)
 TEST(ServerLossChild, BoxOpen)
 {
     if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.WithTheBoxOpen";
-    auto server = std::make_unique<pwtest::OwnXServer>("-screen 0 1024x768x24");
-    ASSERT_FALSE(server->Name().empty());
-    setenv("DISPLAY", server->Name().c_str(), 1);
-    Display* watcher = XOpenDisplay(nullptr);
-    ASSERT_NE(watcher, nullptr);
-    Survivable(watcher);
+    std::unique_ptr<pwtest::OwnXServer> server;
+    Display* watcher = nullptr;
     pwtest::TestHost plugin({.product = "Usine Hollyhock"});
-    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
-    EXPECT_EQ(plugin.Instantiate(), nullptr);
-    ASSERT_TRUE(pwtest::WaitFor([&] {
-        return pwtest::ShownWithTitle(watcher, "Pulsewalk").size() == 1;
-    })) << "the box is up";
+    ASSERT_NO_FATAL_FAILURE(BoxUp(server, watcher, plugin));
     server.reset();
     std::this_thread::sleep_for(500ms);
     plugin.Unload();
@@ -154,20 +165,11 @@ TEST(ServerLossChild, BoxOpen)
 TEST(ServerLossChild, BoxAgainOnANewServer)
 {
     if (!IsChild()) GTEST_SKIP() << "run by ServerLoss.TheBoxShowsAgainOnceANewServerAnswers";
-    constexpr const char* screen = "-screen 0 1024x768x24";
-    auto server = std::make_unique<pwtest::OwnXServer>(screen);
-    ASSERT_FALSE(server->Name().empty());
-    const int number = server->Number();
-    setenv("DISPLAY", server->Name().c_str(), 1);
-    Display* watcher = XOpenDisplay(nullptr);
-    ASSERT_NE(watcher, nullptr);
-    Survivable(watcher);
+    std::unique_ptr<pwtest::OwnXServer> server;
+    Display* watcher = nullptr;
     pwtest::TestHost plugin({.product = "Usine Hollyhock"});
-    ASSERT_TRUE(plugin.Load(PW_PLUGIN_PATH)) << plugin.Error();
-    EXPECT_EQ(plugin.Instantiate(), nullptr);
-    ASSERT_TRUE(pwtest::WaitFor([&] {
-        return pwtest::ShownWithTitle(watcher, "Pulsewalk").size() == 1;
-    })) << "the box is up";
+    ASSERT_NO_FATAL_FAILURE(BoxUp(server, watcher, plugin));
+    const int number = server->Number();
     server.reset();
     // The watcher's connection is lost with the server; it is left as it is.
     std::this_thread::sleep_for(500ms);
@@ -180,7 +182,7 @@ TEST(ServerLossChild, BoxAgainOnANewServer)
         })) << "while no server answers: "
             << err.Text();
     }
-    server = std::make_unique<pwtest::OwnXServer>(screen, number);
+    server = std::make_unique<pwtest::OwnXServer>(kBoxScreen, number);
     ASSERT_EQ(server->Number(), number);
     Display* again = XOpenDisplay(nullptr);
     ASSERT_NE(again, nullptr);
@@ -273,7 +275,7 @@ TEST(ServerLossChild, NewServerOnTheSameDisplay)
             0)
             << "no editor while no server answers";
     }
-    server = std::make_unique<pwtest::OwnXServer>(screen, number);
+    server = std::make_unique<pwtest::OwnXServer>(kBoxScreen, number);
     ASSERT_EQ(server->Number(), number);
     {
         pwtest::XEditorHost host(pwtest::EmbedStyle::NullDisplay);
