@@ -116,14 +116,24 @@ public:
         return loop;
     }
 
-    ~LoopThread() { Stop(); }
+    // Ended for good: an exit() called on the loop's thread runs this there
+    // while other threads may still wake the loop, and a thread started now
+    // would be destroyed joinable.
+    ~LoopThread()
+    {
+        {
+            std::lock_guard lock(mutex);
+            ended = true;
+        }
+        Stop();
+    }
     LoopThread(const LoopThread&) = delete;
     LoopThread& operator=(const LoopThread&) = delete;
 
     void Wake()
     {
         std::lock_guard lock(mutex);
-        if (!run) Start();
+        if (!run && !ended) Start();
         Signal();
     }
 
@@ -279,6 +289,7 @@ private:
     std::mutex mutex;
     std::thread thread;
     std::shared_ptr<Run> run;
+    bool ended = false;
     // Open editors, and a connection that hung up; with `mutex` held.
     int watchers = 0;
     int deadFd = -1;

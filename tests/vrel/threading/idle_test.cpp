@@ -264,7 +264,9 @@ TEST(IdleExit, ExitOnTheLoopThreadEndsTheProcess)
         static void (*slot)(void*) = [](void*) { std::exit(7); };
         control->CreateIdleTimer(2, false);
         control->CreateIdleFunction(&slot, nullptr);
-        std::this_thread::sleep_for(120s);
+        // Other threads go on waking the loop while the exit is under way.
+        const auto until = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < until) SEventLoop::Wake();
         std::_Exit(3);
     }
     setenv("PW_IDLE_EXIT_CHILD", "1", 1);
