@@ -52,26 +52,50 @@ vrel::data::datastring<32> Title(SGlobals* globals)
 // A panel the host has already hidden has no pixels to copy (a copy would
 // hold whatever the server's memory did), and an older picture would show a
 // state since changed: it then has no background, as at the first open.
-void KeepAsBackground(Display* d, Window panel)
+// Answers the picture, whose copy the server answers with NoExpose or
+// GraphicsExpose (0: none kept).
+Pixmap KeepAsBackground(Display* d, Window panel)
 {
     XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, panel, &a)) return;
+    if (!XGetWindowAttributes(d, panel, &a)) return 0;
     if (a.map_state != IsViewable) {
         XSetWindowBackgroundPixmap(d, panel, None);
-        return;
+        return 0;
     }
     const auto width = static_cast<unsigned>(a.width);
     const auto height = static_cast<unsigned>(a.height);
     const Pixmap picture = XCreatePixmap(d, panel, width, height, static_cast<unsigned>(a.depth));
     XGCValues values{};
     values.subwindow_mode = IncludeInferiors;
-    values.graphics_exposures = False;
+    values.graphics_exposures = True;
     const GC gc = XCreateGC(d, picture, GCSubwindowMode | GCGraphicsExposures, &values);
     XCopyArea(d, panel, picture, gc, 0, 0, width, height, 0, 0);
     XFreeGC(d, gc);
     XSetWindowBackgroundPixmap(d, panel, picture);
     // The window holds the picture from here on.
     XFreePixmap(d, picture);
+    return picture;
+}
+
+Bool IsAnswerOfCopy(Display*, XEvent* e, XPointer picture)
+{
+    const Drawable to = *reinterpret_cast<const Drawable*>(picture);
+    return (e->type == NoExpose && e->xnoexpose.drawable == to)
+           || (e->type == GraphicsExpose && e->xgraphicsexpose.drawable == to);
+}
+
+// Whether the copy found every pixel of the panel (its answer has arrived):
+// parts covered by another window or off the screen come as GraphicsExpose.
+bool CopiedWhole(Display* d, Pixmap picture)
+{
+    bool answered = false;
+    bool gaps = false;
+    XEvent e;
+    while (XCheckIfEvent(d, &e, IsAnswerOfCopy, reinterpret_cast<XPointer>(&picture))) {
+        answered = true;
+        gaps = gaps || e.type == GraphicsExpose;
+    }
+    return answered && !gaps;
 }
 
 } // namespace
@@ -250,11 +274,12 @@ void SPluginEditor::close()
         vrel::gui::SEventLoop::Pump(d);
         CheckPanel();
         if (!panelLost) {
-            KeepAsBackground(d, panelWindow);
+            const Pixmap picture = KeepAsBackground(d, panelWindow);
             MakeParking();
             panel->Reparent(static_cast<int>(parkingWindow));
             // No plug-in window is left in the host's window on return.
             XSync(d, False);
+            if (picture && CopiedWhole(d, picture)) panel->KeptPainted();
         }
     }
     globals->defaultCursor = nullptr;

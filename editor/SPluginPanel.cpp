@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstring>
+
 #include "editor/SGlobals.h"
 #include "editor/SPluginEditor.h"
 #include "editor/SStaticData.h"
@@ -311,6 +313,11 @@ void SPluginPanel::RefreshPanel()
 void SPluginPanel::RefreshLabels()
 {
     if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
+    // The program's name is all the bands show that changes.
+    char name[VSTPluginProgram::NameSize] = {};
+    if (plugin) plugin->getProgramName(name);
+    name[VSTPluginProgram::NameSize - 1] = 0;
+    if (std::strcmp(name, programName) == 0) return;
     SDrawDevice* saved = drawing->GetDevice();
     drawing->SetDevice(backDevice.get());
     PaintBands();
@@ -413,11 +420,11 @@ float SPluginPanel::Get(int index)
 
 void SPluginPanel::LightNextStep()
 {
-    for (Button* b : stepButtons) b->SetValue(0, false);
+    // Each button is set once: the lit one is not put out and lit again.
     const int n = Param::Quantise(Get(Param::NextStep), Param::NextStepScale);
-    if (n >= 0 && n < Param::StepCount) {
-        const std::size_t k = static_cast<std::size_t>(n);
-        stepButtons[k]->SetValue(stepValueDials[k]->GetValue() > 0 ? 1 : 0, false);
+    for (std::size_t k = 0; k < stepButtons.size(); ++k) {
+        const bool lit = static_cast<int>(k) == n && stepValueDials[k]->GetValue() > 0;
+        stepButtons[k]->SetValue(lit ? 1 : 0, false);
     }
 }
 

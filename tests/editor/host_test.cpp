@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ TEST_P(EditorHost, EveryReopenShowsAWholePanel)
 }
 
 // The server paints a reopened panel from the picture it kept at the close;
-// what changed meanwhile must still come to show.
+// what changed meanwhile must still come to show, and a control hidden
+// meanwhile must not stay in the picture.
 TEST_P(EditorHost, AReopenShowsWhatChangedWhileClosed)
 {
     AEffect* effect = NewInstance();
@@ -138,17 +140,82 @@ TEST_P(EditorHost, AReopenShowsWhatChangedWhileClosed)
     plugin.SetParameter(effect, Param::StepIndex(0), 0.25f);
     plugin.SetParameter(effect, Param::StepIndex(3), 1.0f);
     plugin.SetParameter(effect, Param::NextStep, 0.0f);
+    plugin.SetParameter(effect, Param::OutputFormat, 0.0f);
     XEditorHost host(GetParam());
     const auto lit = [&](int step) {
         return host.Pixel(pwtest::StepX(step) + 2, 74) == pwtest::panel_colour::StepLit;
     };
+    // The output number, white digits, shows for Control Change output only.
+    const auto numberShown = [&] {
+        for (int y = 129; y < 143; ++y)
+            for (int x = 325; x < 349; ++x)
+                if (host.Pixel(x, y) == pwtest::panel_colour::C0) return true;
+        return false;
+    };
+    const TextBox& name = PanelTexts[2];
+    const auto nameBox = [&] {
+        std::vector<unsigned long> pixels;
+        for (int y = name.top; y < name.bottom; ++y)
+            for (int x = name.left; x < name.right; ++x) pixels.push_back(host.Pixel(x, y));
+        return pixels;
+    };
+    std::vector<unsigned long> oldName;
+    char renamed[] = "WWWWWWWW";
+    // One change per close, each on the state the one before left.
+    const struct {
+        const char* what;
+        std::function<void()> whileClosed;
+        std::function<bool()> shows;
+    } changes[] = {
+        {"step 4 lit, step 1 no longer",
+         [&] { plugin.SetParameter(effect, Param::NextStep, 0.1875f); },
+         [&] { return lit(3) && !lit(0); }},
+        {"the output number hidden",
+         [&] { plugin.SetParameter(effect, Param::OutputFormat, 1.0f); },
+         [&] { return !numberShown(); }},
+        {"the new program name", [&] { plugin.Dispatch(effect, effSetProgramName, 0, 0, renamed); },
+         [&] { return nameBox() != oldName; }},
+    };
     ASSERT_EQ(host.Open(effect), 1);
-    ASSERT_TRUE(WaitFor(host, [&] { return lit(0); })) << "step 1 lit";
-    ASSERT_EQ(host.Close(effect), 1);
-    plugin.SetParameter(effect, Param::NextStep, 0.1875f);
-    ASSERT_EQ(host.Open(effect), 1);
-    EXPECT_TRUE(WaitFor(host, [&] { return lit(3) && !lit(0); })) << "step 4 lit, step 1 no longer";
+    ASSERT_TRUE(WaitFor(host, [&] { return lit(0) && numberShown(); })) << "step 1 lit";
+    for (const auto& change : changes) {
+        ExpectPainted(host);
+        oldName = nameBox();
+        ASSERT_EQ(host.Close(effect), 1);
+        change.whileClosed();
+        ASSERT_EQ(host.Open(effect), 1);
+        EXPECT_TRUE(WaitFor(host, change.shows)) << change.what;
+    }
     EXPECT_EQ(host.Close(effect), 1);
+}
+
+// What covered the panel at the close is in the picture the server keeps of
+// it; the reopen must not show it.
+TEST_P(EditorHost, AWindowOverThePanelAtTheCloseIsGoneAtTheReopen)
+{
+    AEffect* effect = NewInstance();
+    ASSERT_NE(effect, nullptr);
+    XEditorHost host(GetParam());
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    // White, over the preset band and the black field behind the output dials.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = WhitePixel(other, DefaultScreen(other));
+    const Window cover = XCreateWindow(other, DefaultRootWindow(other), host.x + 250, host.y + 50,
+                                       100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(other, cover);
+    XSync(other, False);
+    ASSERT_EQ(host.Close(effect), 1);
+    XDestroyWindow(other, cover);
+    XSync(other, False);
+    ASSERT_EQ(host.Open(effect), 1);
+    ExpectPainted(host);
+    EXPECT_EQ(host.Close(effect), 1);
+    XCloseDisplay(other);
 }
 
 TEST_P(EditorHost, AHostWindowDestroyedBeforeCloseLeavesTheNextOpenWorking)

@@ -208,6 +208,7 @@ void SButton<false>::ClearState()
     MouseTracker(false);
     hovering = false;
     if ((buttonType & buttonPush) && GetValue() != 0) relaxedStore(value, 0);
+    relaxedStore(keptPainted, false);
     if (Display* d = CurrentDisplay()) {
         XLockDisplay(d);
         Draw(client);

@@ -335,6 +335,7 @@ void SControl::SetType(int) {}
 
 void SControl::Enable(bool enable)
 {
+    if (HasState(stateEnabled) == enable) return;
     if (enable)
         SetState(stateEnabled);
     else
@@ -364,8 +365,10 @@ void SControl::Show()
 
 void SControl::Hide()
 {
-    if (HasState(stateVisible))
+    if (HasState(stateVisible)) {
+        ForgetParentsPicture();
         if (SControlTarget t{*this}) XUnmapWindow(t.display, t.window);
+    }
     ClearStateBits(stateVisible);
     relaxedStore(exposePending, false);
 }
@@ -373,8 +376,15 @@ void SControl::Hide()
 void SControl::Reset() {}
 void SControl::Toggle() {}
 
+void SControl::ForgetParentsPicture()
+{
+    if (parent) vrel::threading::relaxedStore(parent->keptPainted, false);
+}
+
 void SControl::Move(int dx, int dy)
 {
+    vrel::threading::relaxedStore(keptPainted, false);
+    ForgetParentsPicture();
     const Rectangle r = Rect();
     SetRect(Rectangle{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
     if (SControlTarget t{*this}) XMoveWindow(t.display, t.window, r.left + dx, r.top + dy);
@@ -673,6 +683,10 @@ void SControl::EnableTooltip(bool enable)
 void SControl::SetSize(int width, int height)
 {
     const Rectangle r = Rect();
+    if (r.right - r.left != width || r.bottom - r.top != height) {
+        vrel::threading::relaxedStore(keptPainted, false);
+        ForgetParentsPicture();
+    }
     SetRect(Rectangle{r.left, r.top, r.left + width, r.top + height});
     if (SControlTarget t{*this}) XResizeWindow(t.display, t.window, XSize(width), XSize(height));
 }

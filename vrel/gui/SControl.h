@@ -119,6 +119,8 @@ public:
     // Paints the whole control now, if visible; the exposes the server sent
     // before are then covered.
     void PaintNow();
+    // The parent's kept picture no longer shows what is under this control.
+    void ForgetParentsPicture();
     virtual void DrawRegion(context::SDrawRegion* region);
     virtual void DrawArea(unsigned area);
     virtual void DrawOutlines(const Rectangle& r);
@@ -242,6 +244,11 @@ public:
     // it becomes viewable, paints it as it then is, so a refresh before it
     // sends nothing.
     bool exposePending = false;
+    // The window's background, as the server paints it at an expose, shows
+    // the control as it is: the picture its parent kept at a close, unchanged
+    // since. The server's own exposes need no paint then; any repaint asked
+    // for, or a move, ends it.
+    bool keptPainted = false;
     // The number of the first request of the last full paint (0: none).
     unsigned long paintedAt = 0;
     // The window's event mask, and whether it was ever mapped.

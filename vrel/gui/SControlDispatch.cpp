@@ -404,6 +404,7 @@ void SControl::PaintNow()
     // still name an earlier request.
     const unsigned long first = NextRequest(d);
     vrel::threading::relaxedStore(exposePending, false);
+    vrel::threading::relaxedStore(keptPainted, false);
     Draw(client);
     paintedAt = NextRequest(d) != first ? first : 0;
 }
@@ -478,6 +479,13 @@ int SControl::eventProc(XEvent* ev)
         // A full paint covers every expose from before it, as each queued
         // behind the first one. One a host made itself names no request
         // (0): it always paints.
+        if (c->HasState(stateVisible) && !ev->xexpose.send_event && ev->xexpose.serial != 0
+            && vrel::threading::relaxedLoad(c->keptPainted)) {
+            // The server has painted the kept picture, which shows the
+            // control as it is.
+            vrel::threading::relaxedStore(c->exposePending, false);
+            return 0;
+        }
         if (c->HasState(stateVisible)
             && (ev->xexpose.serial == 0 || ev->xexpose.serial >= c->paintedAt)) {
             // Those still in Xlib's queue go at once. (A pump has taken

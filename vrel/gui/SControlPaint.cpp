@@ -49,6 +49,7 @@ void SendPaintMessage(const SControlTarget& t, Atom(SAtoms::*type), long word1, 
 
 void SControl::Refresh()
 {
+    vrel::threading::relaxedStore(keptPainted, false);
     if (!HasState(stateVisible) || vrel::threading::relaxedLoad(exposePending)) return;
     if (SControlTarget t{*this}) {
         const Rectangle r = Rect();
@@ -59,12 +60,14 @@ void SControl::Refresh()
 
 void SControl::RefreshRectangle(const Rectangle& r)
 {
+    vrel::threading::relaxedStore(keptPainted, false);
     if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this}) SendExpose(t, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
 void SControl::RefreshOutlines()
 {
+    vrel::threading::relaxedStore(keptPainted, false);
     if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this}) {
         const Rectangle r = Rect();
@@ -74,6 +77,7 @@ void SControl::RefreshOutlines()
 
 void SControl::RefreshRegion(context::SDrawRegion* region)
 {
+    vrel::threading::relaxedStore(keptPainted, false);
     const SControlTarget t{*this};
     if (!HasState(stateVisible) || !t.window) return;
     SLiveControls::AddRegion(this, region);
@@ -84,6 +88,7 @@ void SControl::RefreshRegion(context::SDrawRegion* region)
 
 void SControl::RefreshArea(unsigned area)
 {
+    vrel::threading::relaxedStore(keptPainted, false);
     if (!HasState(stateVisible)) return;
     if (SControlTarget t{*this})
         SendPaintMessage(t, &SAtoms::paintArea, static_cast<long>(area), 0, 0);

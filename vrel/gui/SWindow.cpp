@@ -7,6 +7,7 @@
 
 #include "vrel/gui/SInput.h"
 #include "vrel/gui/XConnection.h"
+#include "vrel/threading/Relaxed.h"
 
 namespace vrel::gui {
 
@@ -135,6 +136,45 @@ bool SWindow::IsSubcontrol(unsigned other)
     if (SControl::IsSubcontrol(other)) return true;
     return std::any_of(children.begin(), children.end(),
                        [&](const SWindowID& c) { return c.control->IsSubcontrol(other); });
+}
+
+void SWindow::Show()
+{
+    const bool mapping = !HasState(stateVisible);
+    SControl::Show();
+    if (mapping && vrel::threading::relaxedLoad(exposePending)) ExposedWithParent();
+}
+
+void SWindow::ExposedWithParent()
+{
+    // Shown children become viewable with their window, and the server
+    // exposes each of them: a refresh before that would paint them twice.
+    for (const SWindowID& child : children) {
+        SControl* c = child.control;
+        if (!ShownInside(c)) continue;
+        vrel::threading::relaxedStore(c->exposePending, true);
+        if (auto* w = dynamic_cast<SWindow*>(c)) w->ExposedWithParent();
+    }
+}
+
+bool SWindow::ShownInside(const SControl* c) const
+{
+    // A child control may have a top-level window of its own (a tool tip).
+    return c && c->window && c->parentWindow == window && c->HasState(stateVisible);
+}
+
+void SWindow::KeptPainted()
+{
+    vrel::threading::relaxedStore(keptPainted, true);
+    for (const SWindowID& child : children) {
+        SControl* c = child.control;
+        // Only a child that shows its parent's background shows the picture.
+        if (!ShownInside(c) || (c->style & (styleMainWindow | stylePopup))) continue;
+        if (auto* w = dynamic_cast<SWindow*>(c))
+            w->KeptPainted();
+        else
+            vrel::threading::relaxedStore(c->keptPainted, true);
+    }
 }
 
 void SWindow::Add(SControl* control)

@@ -20,6 +20,7 @@ public:
 
     ~SWindow() override;
     void CleanRessources() override;
+    void Show() override;
     void EnableChildren(bool enable) override;
     void Minimized() override;
     void WindowClose() override;
@@ -43,6 +44,9 @@ public:
     virtual SMenu* GetMenu();
     virtual void SetMenu(SMenu* m);
     virtual void TooltipEnable(bool enable);
+    // The window's background has just become an exact picture of it with
+    // its shown children: the server's exposes paint them as they are.
+    void KeptPainted();
 
     std::vector<SWindowID> children;
     int lowestId = -1;
@@ -53,6 +57,10 @@ public:
 
 private:
     void DeleteChildren();
+    // Marks the shown children, and theirs, as waiting for their expose.
+    void ExposedWithParent();
+    // A shown child whose window is inside this one.
+    bool ShownInside(const SControl* c) const;
 };
 
 } // namespace vrel::gui
