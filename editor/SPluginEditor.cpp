@@ -366,22 +366,21 @@ void SPluginEditor::idle()
 {
     std::lock_guard lock(vrel::gui::SEventLoop::Lock());
     Display* d = vrel::gui::SEventLoop::Get();
+    const unsigned long sent = vrel::gui::SControl::RepaintsSent();
     // Nobody else reads our connection: its events are dispatched here.
-    const int events = vrel::gui::SEventLoop::Pump(d);
+    vrel::gui::SEventLoop::Pump(d);
     if (!IsOpen() || !panel) return;
     CheckPanel();
     if (panelLost) return;
-    bool refreshed = true;
     if (TakeFullRefresh())
         update();
     else if (TakeIndexedPending())
         updateIndexed();
-    else
-        refreshed = false;
     if (!d) return;
-    if (events > 0 || refreshed) {
+    if (vrel::gui::SControl::RepaintsSent() != sent) {
         // The repaints this pass sent to our own windows come back through
         // the server: one round trip, and they are painted in this pass.
+        // A pass that sent none waits for nothing.
         XSync(d, False);
         vrel::gui::SEventLoop::Pump(d);
         CheckPanel();

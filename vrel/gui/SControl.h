@@ -216,6 +216,9 @@ public:
     static int eventProc(XEvent* event);
     // The toolkit's X error handler: prints the error and sets xerror.
     static int errorHandler(Display* display, XErrorEvent* error);
+    // How many repaints the controls have sent to their own windows so far:
+    // each comes back through the server as an event.
+    static unsigned long RepaintsSent();
     static std::atomic<bool> xerror;
 
     SGlobals* globals = nullptr;

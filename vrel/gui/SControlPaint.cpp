@@ -1,4 +1,5 @@
 // SControl's base painting and its repaint requests, which travel as events to its own window.
+#include <atomic>
 #include <cstdint>
 
 #include "editor/SStaticData.h"
@@ -15,6 +16,8 @@ namespace {
 // Width of the bands that style styleFrame paints along the inside edges.
 constexpr int frameBand = 10;
 
+std::atomic<unsigned long> repaintsSent{0};
+
 // Expose of a rectangle of the control's own window; the dispatcher paints
 // when it comes back.
 void SendExpose(const SControlTarget& t, int x, int y, int width, int height)
@@ -28,6 +31,7 @@ void SendExpose(const SControlTarget& t, int x, int y, int width, int height)
     e.xexpose.width = width;
     e.xexpose.height = height;
     XSendEvent(t.display, t.window, False, ExposureMask, &e);
+    repaintsSent.fetch_add(1, std::memory_order_relaxed);
 }
 
 void SendPaintMessage(const SControlTarget& t, Atom(SAtoms::*type), long word1, long word3,
@@ -43,9 +47,15 @@ void SendPaintMessage(const SControlTarget& t, Atom(SAtoms::*type), long word1, 
     e.xclient.data.l[3] = word3;
     e.xclient.data.l[4] = word4;
     XSendEvent(t.display, t.window, False, NoEventMask, &e);
+    repaintsSent.fetch_add(1, std::memory_order_relaxed);
 }
 
 } // namespace
+
+unsigned long SControl::RepaintsSent()
+{
+    return repaintsSent.load(std::memory_order_relaxed);
+}
 
 void SControl::Refresh()
 {
