@@ -476,18 +476,18 @@ int SControl::eventProc(XEvent* ev)
         c->Focussing(false);
         return 0;
     case Expose:
-        // A full paint covers every expose from before it, as each queued
-        // behind the first one. One a host made itself names no request
-        // (0): it always paints.
-        if (c->HasState(stateVisible) && !ev->xexpose.send_event && ev->xexpose.serial != 0
+        if (!c->HasState(stateVisible)) return 0;
+        // The server's own expose: it has painted the kept picture, which
+        // shows the control as it is.
+        if (!ev->xexpose.send_event && ev->xexpose.serial != 0
             && vrel::threading::relaxedLoad(c->keptPainted)) {
-            // The server has painted the kept picture, which shows the
-            // control as it is.
             vrel::threading::relaxedStore(c->exposePending, false);
             return 0;
         }
-        if (c->HasState(stateVisible)
-            && (ev->xexpose.serial == 0 || ev->xexpose.serial >= c->paintedAt)) {
+        // A full paint covers every expose from before it, as each queued
+        // behind the first one. One a host made itself names no request
+        // (0): it always paints.
+        if (ev->xexpose.serial == 0 || ev->xexpose.serial >= c->paintedAt) {
             // Those still in Xlib's queue go at once. (A pump has taken
             // them all off it: they come to the test above.)
             XEvent more;
