@@ -266,8 +266,6 @@ void SPluginPanel::PaintBands()
     d->SetBrush(statdata.FindBrush(C(colourPresetBand)));
     d->FillRoundedRect(20, 45, 427, 75, 7, 7);
 
-    if (plugin) plugin->getProgramName(programName);
-    programName[VSTPluginProgram::NameSize - 1] = 0;
     d->SetFont(SharedFont(10));
     d->SetTextColour(C(colourText), false);
     d->DrawText(programName, 23, 47);
@@ -304,20 +302,28 @@ void SPluginPanel::RefreshPanel()
     drawing->SetTextColour(C(colourMuted), false);
     drawing->DrawText(Identity::VendorName, 210, 14);
     drawing->DrawText("VST Plugin Technology by Steinberg", 150, 28);
+    TakeProgramName();
     PaintBands();
 
     drawing->SetDevice(saved);
     Refresh();
 }
 
+bool SPluginPanel::TakeProgramName()
+{
+    char name[VSTPluginProgram::NameSize] = {};
+    if (plugin) plugin->getProgramName(name);
+    name[VSTPluginProgram::NameSize - 1] = 0;
+    if (std::strcmp(name, programName) == 0) return false;
+    std::memcpy(programName, name, sizeof programName);
+    return true;
+}
+
 void SPluginPanel::RefreshLabels()
 {
     if (!drawing || !backDevice || !backBitmap || !backBitmap->pixmap) return;
     // The program's name is all the bands show that changes.
-    char name[VSTPluginProgram::NameSize] = {};
-    if (plugin) plugin->getProgramName(name);
-    name[VSTPluginProgram::NameSize - 1] = 0;
-    if (std::strcmp(name, programName) == 0) return;
+    if (!TakeProgramName()) return;
     SDrawDevice* saved = drawing->GetDevice();
     drawing->SetDevice(backDevice.get());
     PaintBands();

@@ -98,6 +98,8 @@ private:
     // Steps shared by RefreshPanel and RefreshLabels: the bands, the program
     // name and the painted words, into the back bitmap.
     void PaintBands();
+    // Reads the program's name into programName; whether it changed.
+    bool TakeProgramName();
     float Get(int index);
     void Automate(int index, float value);
     // Creates the control of a row (n: the step column, 1 to 16; 0 outside
